@@ -1,0 +1,463 @@
+#include "journal.h"
+#include "pgserver.h"
+#include "spool.h"
+#include "testfiles.h"
+
+#include <QProcess>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(JournalAddress::Kind)
+
+namespace {
+
+Attempt sample(const QString &student, const QString &test = QStringLiteral("География"),
+               int percent = 50)
+{
+    Attempt a = Attempt::begun();
+    a.testTitle = test;
+    a.testFile = "/школа/тесты/география.quivara";
+    a.testSha256 = QString(64, u'a');
+    a.testAuthor = "Иванова М. П.";
+    a.student = student;
+    a.started = QDateTime(QDate(2026, 12, 10), QTime(9, 0), Qt::UTC);
+    a.finished = a.started.addSecs(754);
+    a.seconds = 754;
+    a.timeLimit = 20;
+    a.questions = 2;
+    a.answered = 1;
+    a.correct = percent >= 50 ? 1 : 0;
+    a.percent = percent;
+    a.grade = 3;
+    a.ended = "time";
+    a.version = "0.1";
+    a.answers
+            = {{"Q1", "Столица Франции?", "Париж", true}, {"Q0", "Самая длинная река?", {}, false}};
+    return a;
+}
+
+int rowsOf(QSqlQuery query)
+{
+    int n = 0;
+    while (query.next())
+        ++n;
+    return n;
+}
+
+// The environment's journal and folders, put back after the test.
+struct Environment
+{
+    explicit Environment(const QTemporaryDir &dir)
+    {
+        for (const char *name :
+             {"QUIVARA_JOURNAL", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME"})
+            saved.append({name, qgetenv(name)});
+        qunsetenv("QUIVARA_JOURNAL");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath("etc")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+    }
+    ~Environment()
+    {
+        for (const auto &[name, value] : saved) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    QList<std::pair<const char *, QByteArray>> saved;
+};
+
+} // namespace
+
+class TstJournal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void addressInForce_data();
+    void addressInForce();
+    void attemptKeepsEveryFieldThroughTheSpool();
+    void storesTextsAsTheyAre_data();
+    void storesTextsAsTheyAre();
+    void storedOnceWhateverTheRetries();
+    void filterAndSort();
+    void removeTakesTheAnswersToo();
+    void unwritableJournalSpools_data();
+    void unwritableJournalSpools();
+    void twoProcessesOneSqliteFile();
+    void postgresql();
+};
+
+void TstJournal::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<JournalAddress::Kind>("kind");
+    QTest::addColumn<QString>("where"); // path, or user|host|port|database
+    using K = JournalAddress::Kind;
+    QTest::newRow("sqlite") << "sqlite:/var/lib/журнал.sqlite" << K::Sqlite
+                            << "/var/lib/журнал.sqlite";
+    QTest::newRow("sqlite without a path") << "sqlite:" << K::Invalid << "";
+    QTest::newRow("server") << "postgresql://teacher@school.example:5433/quivara" << K::Postgresql
+                            << "teacher|school.example|5433|quivara";
+    QTest::newRow("server, no user or port")
+            << "postgresql://db/quivara" << K::Postgresql << "|db|-1|quivara";
+    QTest::newRow("socket folder")
+            << "postgresql://u@%2Frun%2Fpg/quivara" << K::Postgresql << "u|/run/pg|-1|quivara";
+    QTest::newRow("no database") << "postgresql://u@host/" << K::Invalid << "";
+    QTest::newRow("a port that is none") << "postgresql://host:99999/q" << K::Invalid << "";
+    QTest::newRow("a password in the address")
+            << "postgresql://u:secret@host/q" << K::Invalid << "";
+    QTest::newRow("options") << "postgresql://host/q?sslmode=disable" << K::Invalid << "";
+    QTest::newRow("garbage") << "мусор" << K::Invalid << "";
+    QTest::newRow("another database") << "mysql://host/q" << K::Invalid << "";
+}
+
+void TstJournal::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(JournalAddress::Kind, kind);
+    QFETCH(QString, where);
+    const JournalAddress a = JournalAddress::parse(text);
+    QCOMPARE(a.kind, kind);
+    if (kind == JournalAddress::Kind::Sqlite)
+        QCOMPARE(a.path, where);
+    if (kind == JournalAddress::Kind::Postgresql)
+        QCOMPARE(QStringList({a.user, a.host, QString::number(a.port), a.database}).join(u'|'),
+                 where);
+    QCOMPARE(a.error.isEmpty(), kind != JournalAddress::Kind::Invalid);
+}
+
+void TstJournal::addressInForce_data()
+{
+    QTest::addColumn<QString>("environment");
+    QTest::addColumn<QByteArray>("userConf");
+    QTest::addColumn<int>("userMode");
+    QTest::addColumn<QByteArray>("systemConf");
+    QTest::addColumn<QString>("address"); // the address in force, or "!" and a part of the error
+    QTest::addColumn<QString>("password");
+    const QByteArray server = "journal=postgresql://teacher@school/quivara\n";
+    QTest::newRow("nothing said: the data folder")
+            << "" << QByteArray() << 0600 << QByteArray() << "sqlite:DATA/Quivara/journal.sqlite"
+            << "";
+    QTest::newRow("the environment first")
+            << "sqlite:/tmp/j.sqlite" << server << 0600 << server << "sqlite:/tmp/j.sqlite"
+            << "";
+    QTest::newRow("the user's file before the system's")
+            << "" << QByteArray("# комментарий\njournal=sqlite:/u.sqlite\n") << 0644 << server
+            << "sqlite:/u.sqlite"
+            << "";
+    QTest::newRow("the system's file")
+            << "" << QByteArray() << 0600 << server << "postgresql://teacher@school/quivara"
+            << "";
+    QTest::newRow("a password no one else reads")
+            << "" << server + "password=секрет\n"
+            << 0600 << QByteArray() << "postgresql://teacher@school/quivara"
+            << "секрет";
+    QTest::newRow("a password others can read is refused")
+            << "" << server + "password=секрет\n"
+            << 0644 << QByteArray() << "!могут прочитать другие пользователи"
+            << "";
+    QTest::newRow("a bad address is told")
+            << "" << QByteArray("journal=куда-то\n") << 0600 << QByteArray() << "!не понят"
+            << "";
+}
+
+void TstJournal::addressInForce()
+{
+    QFETCH(QString, environment);
+    QFETCH(QByteArray, userConf);
+    QFETCH(int, userMode);
+    QFETCH(QByteArray, systemConf);
+    QFETCH(QString, address);
+    QFETCH(QString, password);
+    QTemporaryDir dir;
+    const Environment env(dir);
+    if (!environment.isEmpty())
+        qputenv("QUIVARA_JOURNAL", environment.toUtf8());
+    for (const auto &[folder, conf] :
+         {std::pair{QString("config"), userConf}, std::pair{QString("etc"), systemConf}}) {
+        if (conf.isNull())
+            continue;
+        QVERIFY(QDir().mkpath(dir.filePath(folder + "/Quivara")));
+        const QString path = dir.filePath(folder + "/Quivara/journal.conf");
+        QVERIFY(writeFile(path, conf));
+        if (folder == "config")
+            QVERIFY(::chmod(QFile::encodeName(path), mode_t(userMode)) == 0);
+    }
+    const JournalAddress a = JournalAddress::inForce();
+    if (address.startsWith(u'!')) {
+        QVERIFY(!a.isValid());
+        QVERIFY2(a.error.contains(address.mid(1)), qPrintable(a.error));
+        return;
+    }
+    QVERIFY2(a.isValid(), qPrintable(a.error));
+    QCOMPARE(a.text, QString(address).replace("DATA", dir.filePath("data")));
+    QCOMPARE(a.password, password);
+}
+
+void TstJournal::attemptKeepsEveryFieldThroughTheSpool()
+{
+    const Attempt a = sample("Петров");
+    const std::optional<Attempt> back = Attempt::fromJson(a.toJson());
+    QVERIFY(back);
+    QCOMPARE(back->toJson(), a.toJson());
+    QVERIFY(back->answers[1].answer.isNull()); // no answer stays none, not an empty one
+    QVERIFY(!Attempt::fromJson("{\"id\":").has_value());
+    QVERIFY(!Attempt::fromJson("[]").has_value());
+}
+
+void TstJournal::storesTextsAsTheyAre_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quotes") << "О'Коннор \"Джон\" `x`";
+    QTest::newRow("SQL") << "'); DROP TABLE attempts; --";
+    QTest::newRow("10,000 characters") << QString("Щ").repeated(10000);
+    QTest::newRow("LIKE's own characters") << "100% _и_ \\";
+}
+
+void TstJournal::storesTextsAsTheyAre()
+{
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
+    QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
+    Attempt a = sample(text, text);
+    a.answers[0].question = text;
+    a.answers[0].answer = text;
+    QVERIFY2(journal.record(a), qPrintable(journal.error()));
+    const std::optional<Attempt> stored = journal.attempt(a.id);
+    QVERIFY(stored);
+    QCOMPARE(stored->toJson(), a.toJson());
+    QCOMPARE(journal.tests(), QStringList{text});
+    // The filter takes the text as it is, too.
+    QCOMPARE(rowsOf(journal.attempts({text, text})), 1);
+    QCOMPARE(rowsOf(journal.attempts({{}, text + "x"})), 0);
+}
+
+void TstJournal::storedOnceWhateverTheRetries()
+{
+    QTemporaryDir dir;
+    const JournalAddress address = JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite"));
+    const QString spool = dir.filePath("spool");
+    const Attempt a = sample("Петров");
+    // Delivered, then found in the spool again (a program killed before it
+    // removed the file), then delivered once more.
+    QVERIFY(Spool::put(a, spool));
+    QVERIFY(Spool::deliver(address, spool));
+    QVERIFY(Spool::pending(spool).isEmpty());
+    QVERIFY(Spool::put(a, spool));
+    QVERIFY(Spool::deliver(address, spool));
+    Journal journal(address);
+    QCOMPARE(rowsOf(journal.attempts({})), 1);
+    QCOMPARE(journal.attempt(a.id)->answers.size(), 2);
+    // A file in the spool that is not an attempt is put aside, not retried.
+    QVERIFY(writeFile(spool + "/broken.attempt", "{ не JSON"));
+    QVERIFY(Spool::deliver(address, spool));
+    QVERIFY(Spool::pending(spool).isEmpty());
+    QVERIFY(QFile::exists(spool + "/broken.attempt.unreadable"));
+}
+
+void TstJournal::filterAndSort()
+{
+    QTemporaryDir dir;
+    Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
+    Attempt first = sample("Иванова Анна", "География", 80);
+    Attempt second = sample("Петров Иван", "География", 40);
+    second.finished = first.finished.addSecs(60);
+    Attempt third = sample("Сидоров", "Алгебра", 100);
+    third.finished = first.finished.addSecs(120);
+    for (const Attempt &a : {first, second, third})
+        QVERIFY(journal.record(a));
+    auto ids = [](QSqlQuery q) {
+        QStringList list;
+        while (q.next())
+            list.append(q.value(Journal::Student).toString());
+        return list;
+    };
+    QCOMPARE(ids(journal.attempts({})),
+             QStringList({"Сидоров", "Петров Иван", "Иванова Анна"})); // newest first
+    QCOMPARE(ids(journal.attempts({"География", {}})),
+             QStringList({"Петров Иван", "Иванова Анна"}));
+    // Any part of the name, in any case.
+    QCOMPARE(ids(journal.attempts({{}, "ИВАН"})), QStringList({"Петров Иван", "Иванова Анна"}));
+    QCOMPARE(ids(journal.attempts({}, Journal::Percent, Qt::AscendingOrder)),
+             QStringList({"Петров Иван", "Иванова Анна", "Сидоров"}));
+    QCOMPARE(ids(journal.attempts({}, Journal::Student, Qt::AscendingOrder)),
+             QStringList({"Иванова Анна", "Петров Иван", "Сидоров"}));
+    QCOMPARE(journal.tests(), QStringList({"Алгебра", "География"}));
+    QCOMPARE(journal.attemptsAt("География").size(), 2);
+}
+
+void TstJournal::removeTakesTheAnswersToo()
+{
+    QTemporaryDir dir;
+    Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
+    const Attempt kept = sample("Остаётся");
+    const Attempt removed = sample("Удаляется");
+    QVERIFY(journal.record(kept));
+    QVERIFY(journal.record(removed));
+    QVERIFY(journal.remove({removed.id}));
+    QCOMPARE(rowsOf(journal.attempts({})), 1);
+    QSqlQuery q(journal.database());
+    QVERIFY(q.exec("SELECT count(*) FROM answers") && q.next());
+    QCOMPARE(q.value(0).toInt(), 2);
+}
+
+void TstJournal::unwritableJournalSpools_data()
+{
+    QTest::addColumn<QString>("journal"); // "FILE" names a file made by the fault
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("garbage address") << "где-то там"
+                                     << "";
+    QTest::newRow("read-only SQLite file") << "sqlite:FILE"
+                                           << "read-only";
+    QTest::newRow("corrupt SQLite file") << "sqlite:FILE"
+                                         << "corrupt";
+    QTest::newRow("a folder in the file's place") << "sqlite:FILE"
+                                                  << "folder";
+    QTest::newRow("no server there") << "postgresql://u@%2Fnonexistent%2Fsocket/quivara"
+                                     << "";
+}
+
+void TstJournal::unwritableJournalSpools()
+{
+    QFETCH(QString, journal);
+    QFETCH(QString, fault);
+    QTemporaryDir dir;
+    const Environment env(dir);
+    const QString file = dir.filePath("j.sqlite");
+    if (fault == "read-only") {
+        {
+            Journal made(JournalAddress::parse("sqlite:" + file));
+            QVERIFY(made.isOpen());
+        }
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        // Root writes whatever the modes say: the file is mounted read-only on itself.
+        if (geteuid() == 0 && QProcess::execute("mount", {"--bind", "-o", "ro", file, file}) != 0)
+            QSKIP("no read-only bind mount here, and root writes any file");
+    } else if (fault == "corrupt") {
+        QVERIFY(writeFile(file, QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\xff')));
+    } else if (fault == "folder") {
+        QVERIFY(QDir().mkdir(file));
+    }
+    qputenv("QUIVARA_JOURNAL", QString(journal).replace("FILE", file).toUtf8());
+    const Attempt a = sample("Петров");
+    const QString spool = dir.filePath("spool");
+    QCOMPARE(Spool::record(a, std::chrono::seconds(10), spool), Spool::Recorded::Spooled);
+    QCOMPARE(Spool::pending(spool).size(), 1);
+    QString error;
+    QVERIFY(!Spool::deliver(JournalAddress::inForce(), spool, &error));
+    QVERIFY2(!error.isEmpty(), "the reason is told");
+    QCOMPARE(Spool::pending(spool).size(), 1);
+    Spool::finishDeliveries();
+    if (fault == "read-only") {
+        if (geteuid() == 0)
+            QProcess::execute("umount", {file});
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+void TstJournal::twoProcessesOneSqliteFile()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("j.sqlite");
+    QList<QProcess *> runs;
+    for (int i = 0; i < 2; ++i) {
+        auto *p = new QProcess(this);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUIVARA_JOURNAL", "sqlite:" + file);
+        env.insert("XDG_DATA_HOME", dir.filePath(QString("data%1").arg(i)));
+        p->setProcessEnvironment(env);
+        p->start(JOURNAL_HELPER, {QString("id-%1").arg(i), QString("Ученик %1").arg(i)});
+        runs.append(p);
+    }
+    for (QProcess *p : runs) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 0);
+    }
+    Journal journal(JournalAddress::parse("sqlite:" + file));
+    QCOMPARE(rowsOf(journal.attempts({})), 2);
+}
+
+void TstJournal::postgresql()
+{
+    PgServer server;
+    if (!server.missing().isEmpty())
+        QSKIP(qPrintable(server.missing()));
+    QVERIFY(server.start());
+    QVERIFY(server.makeJournal("quivara", QFINDTESTDATA("../journal/postgresql.sql")));
+    QVERIFY(server.psql("quivara", {"-f", QFINDTESTDATA("../journal/postgresql.sql")}));
+
+    const JournalAddress student
+            = JournalAddress::parse(server.address("quivara_student", "quivara"));
+    const JournalAddress teacher
+            = JournalAddress::parse(server.address("quivara_teacher", "quivara"));
+    const Attempt mine = sample("'); DROP TABLE attempts; --");
+    {
+        Journal journal(student);
+        QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
+        QVERIFY2(journal.record(mine), qPrintable(journal.error()));
+        QVERIFY2(journal.record(mine), qPrintable(journal.error())); // once, without reading
+        // A student's account reads, changes and deletes nothing.
+        QSqlQuery q(journal.database());
+        for (const char *sql : {"SELECT * FROM attempts", "SELECT * FROM answers",
+                                "UPDATE attempts SET percent = 100", "DELETE FROM attempts",
+                                "DELETE FROM answers", "DROP TABLE attempts"})
+            QVERIFY2(!q.exec(QLatin1String(sql)), sql);
+        QVERIFY(!journal.remove({mine.id}));
+    }
+
+    // 30 computers finish within the same second.
+    QTemporaryDir dir;
+    QList<QProcess *> runs;
+    for (int i = 0; i < 30; ++i) {
+        auto *p = new QProcess(this);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUIVARA_JOURNAL", student.text);
+        env.insert("XDG_DATA_HOME", dir.filePath(QString("data%1").arg(i)));
+        p->setProcessEnvironment(env);
+        runs.append(p);
+    }
+    for (int i = 0; i < runs.size(); ++i)
+        runs[i]->start(JOURNAL_HELPER, {QString("load-%1").arg(i), QString("Ученик %1").arg(i)});
+    for (QProcess *p : runs) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(p->exitCode(), 0);
+    }
+
+    // The server is down when a test is finished: the attempt waits in the
+    // spool and goes in once when the server is back.
+    server.stop();
+    qputenv("QUIVARA_JOURNAL", student.text.toUtf8());
+    const Attempt late = sample("Опоздавший");
+    const QString spool = dir.filePath("spool");
+    QCOMPARE(Spool::record(late, std::chrono::seconds(10), spool), Spool::Recorded::Spooled);
+    QVERIFY(server.start());
+    QVERIFY(Spool::deliver(student, spool));
+    QVERIFY(Spool::deliver(student, spool));
+    qunsetenv("QUIVARA_JOURNAL");
+
+    Journal journal(teacher);
+    QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
+    QCOMPARE(rowsOf(journal.attempts({})), 32);
+    QCOMPARE(rowsOf(journal.attempts({{}, "ученик"})), 30);
+    QCOMPARE(journal.attempt(mine.id)->toJson(), mine.toJson());
+    QCOMPARE(journal.attempt(late.id)->toJson(), late.toJson());
+    QVERIFY(journal.remove({mine.id}));
+    QCOMPARE(rowsOf(journal.attempts({})), 31);
+
+    // A journal of another version is not written to.
+    QVERIFY(server.psql("quivara", {"-c", "UPDATE journal_schema SET version = 2"}));
+    Journal newer(student);
+    QVERIFY(!newer.isOpen());
+    QVERIFY2(newer.error().contains("версии 2"), qPrintable(newer.error()));
+    Spool::finishDeliveries();
+}
+
+QTEST_GUILESS_MAIN(TstJournal)
+#include "tst_journal.moc"
