@@ -78,7 +78,7 @@ EditorSession::Transfer EditorSession::importFrom(Interchange::Format format, co
     m_held = true;
     m_fileName.clear();
     m_test = imported.test;
-    m_saved = EditorTest{};
+    m_saved = TestContents{};
     return result;
 }
 

@@ -23,7 +23,7 @@ public:
     void setSettings(const TestSettings &settings) { m_test.settings = settings; }
     const RunOptions &options() const { return m_test.options; }
     void setOptions(const RunOptions &options) { m_test.options = options; }
-    const EditorTest &test() const { return m_test; }
+    const TestContents &test() const { return m_test; }
 
     // True when a test is held that has no file yet: an imported one, until saved.
     bool isUntitled() const { return m_held && m_fileName.isEmpty(); }
@@ -72,6 +72,6 @@ public:
 private:
     bool m_held = false; // a test is open, loaded or imported
     QString m_fileName;
-    EditorTest m_test;
-    EditorTest m_saved;
+    TestContents m_test;
+    TestContents m_saved;
 };

@@ -158,7 +158,7 @@ private:
 
 } // namespace
 
-bool print(const EditorTest &test, bool withKey, QPagedPaintDevice *device, int fromPage,
+bool print(const TestContents &test, bool withKey, QPagedPaintDevice *device, int fromPage,
            int toPage)
 {
     Layout paper(device);
@@ -207,7 +207,7 @@ bool print(const EditorTest &test, bool withKey, QPagedPaintDevice *device, int 
     return paper.paint(fromPage, toPage);
 }
 
-bool writePdf(const EditorTest &test, bool withKey, QIODevice *out, const QString &creator)
+bool writePdf(const TestContents &test, bool withKey, QIODevice *out, const QString &creator)
 {
     QPdfWriter writer(out);
     writer.setPageSize(QPageSize(QPageSize::A4));

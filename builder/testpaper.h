@@ -22,13 +22,13 @@ QString optionLabel(int index);
 // Lays the test out on the device's pages and paints pages fromPage to
 // toPage (from 1; 0 for the first or the last); false when the device could
 // not be painted on.
-bool print(const EditorTest &test, bool withKey, QPagedPaintDevice *device, int fromPage = 0,
+bool print(const TestContents &test, bool withKey, QPagedPaintDevice *device, int fromPage = 0,
            int toPage = 0);
 
 // The margins of a printed test, in millimetres.
 inline const QMarginsF Margins(20, 15, 20, 15);
 
 // The whole test as a PDF of A4 pages written to out, titled as the test is.
-bool writePdf(const EditorTest &test, bool withKey, QIODevice *out, const QString &creator);
+bool writePdf(const TestContents &test, bool withKey, QIODevice *out, const QString &creator);
 
 } // namespace TestPaper

@@ -31,7 +31,7 @@ inline void requireStorable(const QString &text)
 // canHold: whether the format can write a question back as it was read.
 template<typename Read>
 void check(const uint8_t *data, size_t size, Read (*readFormat)(const QByteArray &),
-           QByteArray (*writeFormat)(const EditorTest &, Report &),
+           QByteArray (*writeFormat)(const TestContents &, Report &),
            bool (*canHold)(const QString &text, const QStringList &options))
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -39,7 +39,7 @@ void check(const uint8_t *data, size_t size, Read (*readFormat)(const QByteArray
     const EditorDocument &doc = read.test.document;
     require(qsizetype(doc.questionCount()) <= bytes.size());
     require(read.questionLines.size() == doc.questionCount());
-    EditorTest holdable;
+    TestContents holdable;
     for (int n = 0; n < doc.questionCount(); ++n) {
         requireStorable(doc.questionText(n));
         const QStringList options = doc.answers(n);

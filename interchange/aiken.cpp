@@ -143,7 +143,7 @@ Imported read(const QByteArray &bytes)
     return result;
 }
 
-QByteArray write(const EditorTest &test, Report &report)
+QByteArray write(const TestContents &test, Report &report)
 {
     QString out;
     const EditorDocument &doc = test.document;

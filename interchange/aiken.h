@@ -14,6 +14,6 @@ Imported read(const QByteArray &bytes);
 
 // UTF-8 text. Questions without exactly one correct option, or with more
 // options than letters, are skipped and reported.
-QByteArray write(const EditorTest &test, Report &report);
+QByteArray write(const TestContents &test, Report &report);
 
 } // namespace Aiken

@@ -84,7 +84,7 @@ Imported read(Format format, const QByteArray &bytes)
     return Imported();
 }
 
-QByteArray write(Format format, const EditorTest &test, Report &report)
+QByteArray write(Format format, const TestContents &test, Report &report)
 {
     switch (format) {
     case Format::Gift:

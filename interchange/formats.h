@@ -27,7 +27,7 @@ std::optional<Format> named(QStringView name);
 std::optional<Format> ofFile(const QString &path);
 
 Imported read(Format format, const QByteArray &bytes);
-QByteArray write(Format format, const EditorTest &test, Report &report);
+QByteArray write(Format format, const TestContents &test, Report &report);
 
 // How many questions a write left out, from its report.
 int skippedQuestions(const Report &report);

@@ -15,6 +15,6 @@ Imported read(const QByteArray &bytes);
 // UTF-8 text. One correct option is written "=", several are weighted so
 // that choosing every option earns nothing; a question without a correct
 // option is skipped and reported.
-QByteArray write(const EditorTest &test, Report &report);
+QByteArray write(const TestContents &test, Report &report);
 
 } // namespace Gift

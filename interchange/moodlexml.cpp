@@ -215,7 +215,7 @@ Imported read(const QByteArray &bytes)
     if (xml.hasError()) {
         // Nothing of a broken file is taken.
         result.wellFormed = false;
-        result.test = EditorTest();
+        result.test = TestContents();
         result.questionLines.clear();
         result.report.append({int(xml.lineNumber()),
                               QStringLiteral("файл XML повреждён: %1").arg(errorText(xml))});
@@ -247,7 +247,7 @@ QString xmlSafe(QString text, int question, Report &report)
 
 } // namespace
 
-QByteArray write(const EditorTest &test, Report &report)
+QByteArray write(const TestContents &test, Report &report)
 {
     QByteArray out;
     QXmlStreamWriter xml(&out);

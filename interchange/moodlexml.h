@@ -14,6 +14,6 @@ Imported read(const QByteArray &bytes);
 // UTF-8 XML, fractions 100 and 0 for one correct answer; with several, each
 // correct one 100 / k and each wrong one -100. A question without a correct
 // option is skipped and reported.
-QByteArray write(const EditorTest &test, Report &report);
+QByteArray write(const TestContents &test, Report &report);
 
 } // namespace MoodleXml

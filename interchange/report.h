@@ -24,7 +24,7 @@ using Report = QList<ReportLine>;
 // What a reader found in another program's file.
 struct Imported
 {
-    EditorTest test;
+    TestContents test;
     QList<int> questionLines; // where each question of test begins in the file
     Report report;
     bool wellFormed = true; // false: the file is broken as a whole, and nothing is read

@@ -20,9 +20,9 @@ Loaded loadTestFile(const QString &path)
     return result;
 }
 
-EditorTest readTest(const IniDocument &doc)
+TestContents readTest(const IniDocument &doc)
 {
-    EditorTest result;
+    TestContents result;
     result.settings = TestSettings::read(doc);
     result.options = RunOptions::read(doc);
     EditorDocument &questions = result.document;
@@ -50,7 +50,7 @@ EditorTest readTest(const IniDocument &doc)
 
 namespace {
 
-void writeTest(IniDocument &doc, const EditorTest &test)
+void writeTest(IniDocument &doc, const TestContents &test)
 {
     test.settings.write(doc);
     const EditorDocument &questions = test.document;
@@ -75,21 +75,21 @@ void writeTest(IniDocument &doc, const EditorTest &test)
 
 } // namespace
 
-Saved saveTestFile(const QString &path, const EditorTest &test)
+Saved saveTestFile(const QString &path, const TestContents &test)
 {
     ProfileFile file(path);
     const bool ok = file.edit([&](IniDocument &doc) { writeTest(doc, test); });
     return Saved{ok, file.errorString()};
 }
 
-QByteArray newTestFileBytes(const EditorTest &test)
+QByteArray newTestFileBytes(const TestContents &test)
 {
     IniDocument doc;
     writeTest(doc, test);
     return doc.toBytes();
 }
 
-Saved replaceTestFile(const QString &path, const EditorTest &test)
+Saved replaceTestFile(const QString &path, const TestContents &test)
 {
     if (FileStore::write(path, newTestFileBytes(test)))
         return Saved{true, QString()};

@@ -8,17 +8,17 @@
 #include <QString>
 
 // A whole test as the editor holds it: the settings and the questions.
-struct EditorTest
+struct TestContents
 {
     TestSettings settings;
     RunOptions options;
     EditorDocument document;
 
-    friend bool operator==(const EditorTest &a, const EditorTest &b)
+    friend bool operator==(const TestContents &a, const TestContents &b)
     {
         return a.settings == b.settings && a.options == b.options && a.document == b.document;
     }
-    friend bool operator!=(const EditorTest &a, const EditorTest &b) { return !(a == b); }
+    friend bool operator!=(const TestContents &a, const TestContents &b) { return !(a == b); }
 };
 
 // Moving a test between a file and the editor. Errors come back as the
@@ -29,13 +29,13 @@ namespace TestFileCommands {
 // before the test is shown, if anything.
 struct Loaded : Outcome
 {
-    EditorTest test;
+    TestContents test;
 };
 
 // Reads the settings and the questions that exist, renumbered without gaps.
 Loaded loadTestFile(const QString &path);
 // The same from a file already read.
-EditorTest readTest(const IniDocument &doc);
+TestContents readTest(const IniDocument &doc);
 
 // When not ok, message is "Unable to write to <path>".
 using Saved = Outcome;
@@ -43,13 +43,13 @@ using Saved = Outcome;
 // Writes the settings and every question as one replacement of the file.
 // Entries beyond the new LastQ and LastA stay in the file; on failure the
 // file is left exactly as it was.
-Saved saveTestFile(const QString &path, const EditorTest &test);
+Saved saveTestFile(const QString &path, const TestContents &test);
 
 // What saveTestFile writes into a file that does not exist yet.
-QByteArray newTestFileBytes(const EditorTest &test);
+QByteArray newTestFileBytes(const TestContents &test);
 // Writes the test as a new file, in one replacement: nothing that path held
 // before is kept, and on failure the file is left exactly as it was.
-Saved replaceTestFile(const QString &path, const EditorTest &test);
+Saved replaceTestFile(const QString &path, const TestContents &test);
 
 // Stamps the file with its creation time (the New command), creating it
 // when missing; what else the file holds stays.

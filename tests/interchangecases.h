@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // Each question as "text|option|option...", correct options marked.
-inline QStringList questions(const EditorTest &test)
+inline QStringList questions(const TestContents &test)
 {
     QStringList out;
     for (int n = 0; n < test.document.questionCount(); ++n)

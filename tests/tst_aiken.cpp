@@ -123,7 +123,7 @@ void TstAiken::storableText()
 
 void TstAiken::write()
 {
-    EditorTest test;
+    TestContents test;
     test.document.addQuestion("Столица\nФранции?", {"Лион", "*Париж"});
     test.document.addQuestion("Чётные?", {"*2", "*4", "5"});
     test.document.addQuestion("Без ответа", {"a", "b"});
@@ -137,7 +137,7 @@ void TstAiken::write()
 
 void TstAiken::roundTrip()
 {
-    EditorTest test;
+    TestContents test;
     test.document.addQuestion("Самая длинная река?", {"Волга", "*Лена", "Обь", "Енисей"});
     test.document.addQuestion("Самая высокая гора?", {"*Эльбрус", "Монблан"});
     Report report;

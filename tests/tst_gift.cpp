@@ -196,7 +196,7 @@ void TstGift::shares()
 
 void TstGift::write()
 {
-    EditorTest test;
+    TestContents test;
     test.document.addQuestion("Столица\nФранции?", {"Лион", "*Париж"});
     test.document.addQuestion("Чётные: 2 {или} 4?", {"*2", "*4", "5", "*6"});
     test.document.addQuestion("Без ответа", {"a", "b"});
@@ -210,7 +210,7 @@ void TstGift::write()
 
 void TstGift::roundTrip()
 {
-    EditorTest test;
+    TestContents test;
     test.document.addQuestion("Самая длинная река?\nВ России.", {"Волга", "*Лена", "Обь"});
     test.document.addQuestion("Знаки = ~ # { } : \\", {"*a=b", "~c", "*d#e"});
     test.document.addQuestion("Одно", {"*да"});

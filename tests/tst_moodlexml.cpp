@@ -184,7 +184,7 @@ void TstMoodleXml::deepNesting()
 
 void TstMoodleXml::write()
 {
-    EditorTest test;
+    TestContents test;
     test.document.addQuestion("A < B?", {"*да", "нет"});
     test.document.addQuestion("Чётные?", {"*2", "*4", "*6", "5"});
     test.document.addQuestion("Без ответа", {"a"});
@@ -202,7 +202,7 @@ void TstMoodleXml::write()
     QCOMPARE(reportText(report), QStringList{"0 вопрос 3 пропущен: нет правильного ответа"});
 
     // Characters XML cannot hold never break the file.
-    EditorTest control;
+    TestContents control;
     control.document.addQuestion(QStringLiteral("a\u0001b"), {QStringLiteral("*\u001Fc")});
     report.clear();
     const Imported back = MoodleXml::read(MoodleXml::write(control, report));
@@ -213,7 +213,7 @@ void TstMoodleXml::write()
 
 void TstMoodleXml::roundTrip()
 {
-    EditorTest test;
+    TestContents test;
     test.document.addQuestion("Самая длинная река?\nВ России.", {"Волга", "*Лена", "Обь"});
     test.document.addQuestion("Знаки < > & \" '", {"*a<b", "c&d", "*e"});
     Report report;

@@ -100,7 +100,7 @@ void TstTestFileCommands::newThenSaveWritesInOrder()
                                       "LastQ=-1\r\n"));
 
     // Adding a question, unchecking ShowResult and saving again.
-    EditorTest test = loaded.test;
+    TestContents test = loaded.test;
     test.settings.showResult = false;
     test.document.addQuestion("Столица Италии?");
     test.document.setAnswersFromLines(0, {"*Рим", "Милан"});
@@ -151,7 +151,7 @@ void TstTestFileCommands::multiLineQuestionRoundTrip()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("t.quivara");
-    EditorTest test;
+    TestContents test;
     test.document.addQuestion("Первая строка\nВторая строка");
     test.document.setAnswersFromLines(0, {"*да"});
     QVERIFY(saveTestFile(path, test).ok);
@@ -166,7 +166,7 @@ void TstTestFileCommands::roundTripWithTheRunner()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("made.quivara");
-    EditorTest test;
+    TestContents test;
     test.settings.testName = "\"Война и мир\"";
     test.settings.allowFinish = true;
     test.document.addQuestion(" Кто автор? ");
@@ -200,7 +200,7 @@ void TstTestFileCommands::runOptionsRoundTripWithTheRunner()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("taking.quivara");
-    EditorTest test;
+    TestContents test;
     test.options.shuffleQuestions = true;
     test.options.shuffleAnswers = true;
     test.options.timeLimit = 25;
@@ -246,7 +246,7 @@ void TstTestFileCommands::keepOrderSwitchWrittenWhereNeeded()
                       Cp1251::encode("[Test]\r\nLastQ=1\r\n[Q0]\r\nQLabel=a\r\nLastA=0\r\n"
                                      "A0=*x\r\nShuffle=0\r\n[Q1]\r\nQLabel=b\r\n"
                                      "LastA=0\r\nA0=*y\r\n")));
-    EditorTest test = loadTestFile(path).test;
+    TestContents test = loadTestFile(path).test;
     QVERIFY(test.document.keepsOptionOrder(0));
     QVERIFY(!test.document.keepsOptionOrder(1));
     // Turned back on, a key in the file is written as 1, never dropped.

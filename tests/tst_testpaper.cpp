@@ -8,7 +8,7 @@
 namespace {
 
 // The test printed to a PDF in dir, as pages of text.
-QStringList printed(const QTemporaryDir &dir, const EditorTest &test, bool withKey)
+QStringList printed(const QTemporaryDir &dir, const TestContents &test, bool withKey)
 {
     const QString path = dir.filePath("test.pdf");
     QFile file(path);
@@ -18,7 +18,7 @@ QStringList printed(const QTemporaryDir &dir, const EditorTest &test, bool withK
     return pdfPages(path);
 }
 
-EditorTest loaded(const QString &path)
+TestContents loaded(const QString &path)
 {
     return TestFileCommands::loadTestFile(path).test;
 }
@@ -69,7 +69,7 @@ void TstTestPaper::everyQuestionAndNoCorrectMark_data()
 void TstTestPaper::everyQuestionAndNoCorrectMark()
 {
     QFETCH(QString, path);
-    const EditorTest test = loaded(path);
+    const TestContents test = loaded(path);
     QVERIFY(test.document.questionCount() > 0);
     QTemporaryDir dir;
     const QString text = printed(dir, test, false).join(u' ');
@@ -109,7 +109,7 @@ void TstTestPaper::keyOnItsOwnLastPage()
 
 void TstTestPaper::questionsAreNotSplitAcrossPages()
 {
-    EditorTest test;
+    TestContents test;
     test.settings.testName = "Длинный тест";
     const QString words
             = QString("Съешь же ещё этих мягких французских булок, да выпей чаю. ").repeated(4);
@@ -132,7 +132,7 @@ void TstTestPaper::questionsAreNotSplitAcrossPages()
 
 void TstTestPaper::questionLongerThanAPageIsPrintedWhole()
 {
-    EditorTest test;
+    TestContents test;
     QStringList options;
     for (int i = 1; i <= 120; ++i)
         options.append(QStringLiteral("вариант №%1").arg(i));

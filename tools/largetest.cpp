@@ -1,8 +1,8 @@
 #include "largetest.h"
 
-EditorTest largeTest(const QString &variant)
+TestContents largeTest(const QString &variant)
 {
-    EditorTest test;
+    TestContents test;
     test.settings.testName = QStringLiteral("Большой тест ") + variant;
     for (int n = 0; n < 10000; ++n) {
         test.document.addQuestion(
