@@ -64,7 +64,7 @@ EditorSession::Transfer EditorSession::importFrom(Interchange::Format format, co
         return result;
     }
     const Imported imported = Interchange::read(format, contents.bytes);
-    result.report = imported.report;
+    result.value = imported.report;
     if (!imported.wellFormed) {
         result.message = QStringLiteral("Файл \"%1\" повреждён, тест не импортирован.").arg(path);
         return result;
@@ -91,8 +91,8 @@ EditorSession::Transfer EditorSession::exportTo(Interchange::Format format,
         result.message = QStringLiteral("В тесте нет ни одного вопроса.");
         return result;
     }
-    const QByteArray bytes = Interchange::write(format, m_test, result.report);
-    if (Interchange::skippedQuestions(result.report) == questions) {
+    const QByteArray bytes = Interchange::write(format, m_test, result.value);
+    if (Interchange::skippedQuestions(result.value) == questions) {
         result.message = QStringLiteral("Ни один вопрос теста нельзя записать в формате %1.")
                                  .arg(Interchange::caption(format));
         return result;

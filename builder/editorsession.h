@@ -46,13 +46,9 @@ public:
     TestFileCommands::Saved save(const QString &path);
 
     // What an import or an export did: the message to show when it failed,
-    // and what the format could not hold or the file held that was skipped.
-    struct Transfer
-    {
-        bool ok = false;
-        QString message;
-        Report report;
-    };
+    // and as its value what the format could not hold or the file held that
+    // was skipped.
+    using Transfer = Result<Report>;
     // Reads another program's file at path. On success its test becomes the
     // one held, untitled and changed; the report is there either way.
     Transfer importFrom(Interchange::Format format, const QString &path);

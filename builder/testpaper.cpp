@@ -6,6 +6,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -158,8 +159,8 @@ private:
 
 } // namespace
 
-bool print(const TestContents &test, bool withKey, QPagedPaintDevice *device, int fromPage,
-           int toPage)
+Outcome print(const TestContents &test, bool withKey, QPagedPaintDevice *device, int fromPage,
+              int toPage)
 {
     Layout paper(device);
     const QString title = mnemonicTextToPlain(test.settings.testName);
@@ -204,17 +205,24 @@ bool print(const TestContents &test, bool withKey, QPagedPaintDevice *device, in
     }
 
     paper.keepTogether(runs);
-    return paper.paint(fromPage, toPage);
+    if (!paper.paint(fromPage, toPage))
+        return Outcome::failure(QStringLiteral("Не удалось напечатать тест."));
+    return Outcome::success();
 }
 
-bool writePdf(const TestContents &test, bool withKey, QIODevice *out, const QString &creator)
+Outcome savePdf(const TestContents &test, bool withKey, const QString &path, const QString &creator)
 {
-    QPdfWriter writer(out);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(Margins, QPageLayout::Millimeter);
-    writer.setTitle(test.settings.testName);
-    writer.setCreator(creator);
-    return print(test, withKey, &writer);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(Margins, QPageLayout::Millimeter);
+        writer.setTitle(test.settings.testName);
+        writer.setCreator(creator);
+        if (print(test, withKey, &writer).ok && file.commit())
+            return Outcome::success();
+    }
+    return Outcome::failure(QStringLiteral("Не удалось записать файл \"%1\".").arg(path));
 }
 
 } // namespace TestPaper

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "outcome.h"
 #include "testfilecommands.h"
 
 #include <QMarginsF>
 
-class QIODevice;
 class QPagedPaintDevice;
 
 // A test on paper, to hand out: the title and author, a line for the
@@ -20,15 +20,18 @@ inline constexpr QChar OptionBox = QChar(0x2610);
 QString optionLabel(int index);
 
 // Lays the test out on the device's pages and paints pages fromPage to
-// toPage (from 1; 0 for the first or the last); false when the device could
+// toPage (from 1; 0 for the first or the last); fails when the device could
 // not be painted on.
-bool print(const TestContents &test, bool withKey, QPagedPaintDevice *device, int fromPage = 0,
-           int toPage = 0);
+Outcome print(const TestContents &test, bool withKey, QPagedPaintDevice *device, int fromPage = 0,
+              int toPage = 0);
 
 // The margins of a printed test, in millimetres.
 inline const QMarginsF Margins(20, 15, 20, 15);
 
-// The whole test as a PDF of A4 pages written to out, titled as the test is.
-bool writePdf(const TestContents &test, bool withKey, QIODevice *out, const QString &creator);
+// The whole test as a PDF of A4 pages, titled as the test is, written to
+// path in one replacement: a failure leaves no half a document, and whatever
+// path held stays.
+Outcome savePdf(const TestContents &test, bool withKey, const QString &path,
+                const QString &creator);
 
 } // namespace TestPaper

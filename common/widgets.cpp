@@ -1,11 +1,13 @@
 #include "widgets.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace Widgets {
 
@@ -26,6 +28,26 @@ QPushButton *button(QWidget *parent, const QString &text, const QString &image, 
     b->setObjectName(QLatin1String(name));
     b->setGeometry(geometry);
     return b;
+}
+
+QCheckBox *checkBox(QWidget *parent, const QString &text, const char *name, const QRect &geometry)
+{
+    auto *c = new QCheckBox(text, parent);
+    c->setObjectName(QLatin1String(name));
+    c->setGeometry(geometry);
+    return c;
+}
+
+QSpinBox *numberBox(QWidget *parent, const char *name, const QRect &geometry, int high,
+                    QLabel *caption)
+{
+    auto *box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    box->setRange(0, high);
+    caption->setBuddy(box);
+    box->setAccessibleName(caption->text());
+    return box;
 }
 
 QAction *menuItem(QMenu *menu, const QString &text, const char *name, const QString &image,

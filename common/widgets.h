@@ -7,9 +7,11 @@
 #include <QString>
 
 class QAction;
+class QCheckBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSpinBox;
 class QWidget;
 
 // The small makers both windows and the about box build with: each widget
@@ -21,6 +23,12 @@ QLabel *label(QWidget *parent, const QString &text, const char *name, QPoint at)
 // A push button with an image (none when empty) at a place.
 QPushButton *button(QWidget *parent, const QString &text, const QString &image, const char *name,
                     const QRect &geometry);
+// A check box at a place.
+QCheckBox *checkBox(QWidget *parent, const QString &text, const char *name, const QRect &geometry);
+// A box for a whole number from 0 to high at a place, named for screen
+// readers and for Alt+letter by its caption.
+QSpinBox *numberBox(QWidget *parent, const char *name, const QRect &geometry, int high,
+                    QLabel *caption);
 // A menu item with an image (none when empty) and a shortcut (none when unknown).
 QAction *menuItem(QMenu *menu, const QString &text, const char *name,
                   const QString &image = QString(),

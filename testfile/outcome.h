@@ -19,7 +19,7 @@ struct Outcome
 
 // An Outcome with the value it produced beside it; the value means something
 // only where ok says so, unless the function that returns it says otherwise.
-template <typename T>
+template<typename T>
 struct Result : Outcome
 {
     T value{};

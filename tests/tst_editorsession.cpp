@@ -159,7 +159,7 @@ void TstEditorSession::importFrom()
     if (!message.isEmpty())
         QCOMPARE(imported.message, message.arg(path));
     if (reportLines >= 0)
-        QCOMPARE(imported.report.size(), reportLines);
+        QCOMPARE(imported.value.size(), reportLines);
     if (questions.isEmpty()) {
         if (message.isEmpty()) // a broken file
             QCOMPARE(imported.message,
@@ -223,7 +223,7 @@ void TstEditorSession::exportTo()
     const QString path = dir.filePath("out");
     const EditorSession::Transfer exported = session.exportTo(format, path);
     QCOMPARE(exported.ok, written);
-    QCOMPARE(Interchange::skippedQuestions(exported.report), skipped);
+    QCOMPARE(Interchange::skippedQuestions(exported.value), skipped);
     QCOMPARE(QFile::exists(path), written);
     if (written) {
         Report report;

@@ -11,10 +11,8 @@ namespace {
 QStringList printed(const QTemporaryDir &dir, const TestContents &test, bool withKey)
 {
     const QString path = dir.filePath("test.pdf");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !TestPaper::writePdf(test, withKey, &file, "tst"))
+    if (!TestPaper::savePdf(test, withKey, path, "tst").ok)
         return {};
-    file.close();
     return pdfPages(path);
 }
 

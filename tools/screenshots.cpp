@@ -196,10 +196,8 @@ void builderShots(const QString &sample, const QString &exam)
     saveNextModal("builder-paper-dialog");
     form.findChild<QAction *>("PdfItem")->trigger();
     // The printed test, for scripts/screenshots.sh to render page by page.
-    QFile pdf(QDir(outputDir).filePath("builder-paper.pdf"));
-    if (pdf.open(QIODevice::WriteOnly))
-        TestPaper::writePdf(TestFileCommands::loadTestFile(sample).test, true, &pdf,
-                            TForm1::ProgramTitle);
+    TestPaper::savePdf(TestFileCommands::loadTestFile(sample).test, true,
+                       QDir(outputDir).filePath("builder-paper.pdf"), TForm1::ProgramTitle);
 }
 
 // Chooses path in the next file dialog.
