@@ -106,17 +106,22 @@ void TForm1::createPages()
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
     setCentralWidget(Pages);
-    m_settingsPage = new SettingsPage;
+    // Made inside the window, so that each label takes the window's font
+    // when it is sized to its text.
+    m_settingsPage = new SettingsPage(Pages);
     Pages->addTab(m_settingsPage, QStringLiteral("Общие настройки"));
     // The questions page keeps its widgets where a window of the designed
     // size has them; the tab widget sizes the page only once it is shown.
-    m_questionsPage = new QuestionsPage(m_session, [this]() -> std::optional<QSize> {
-        if (!Pages->isVisible() || !m_questionsPage || !m_questionsPage->isVisible())
-            return std::nullopt;
-        return m_questionsPage->size() - (Pages->size() - ClientSize);
-    });
+    m_questionsPage = new QuestionsPage(
+            m_session,
+            [this]() -> std::optional<QSize> {
+                if (!Pages->isVisible() || !m_questionsPage || !m_questionsPage->isVisible())
+                    return std::nullopt;
+                return m_questionsPage->size() - (Pages->size() - ClientSize);
+            },
+            Pages);
     Pages->addTab(m_questionsPage, QStringLiteral("Тестовые задания"));
-    m_runPage = new RunPage;
+    m_runPage = new RunPage(Pages);
     Pages->addTab(m_runPage, QStringLiteral("Проведение"));
     Pages->setCurrentIndex(1);
     Pages->hide();
