@@ -1,21 +1,13 @@
 #include "runpage.h"
 
 #include "appearance.h"
+#include "pagewidgets.h"
 #include "widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
-
-namespace {
-
-QCheckBox *checkBox(QWidget *parent, const QString &text, const char *name, int top)
-{
-    return Widgets::checkBox(parent, text, name, QRect(3, top, 505, 17));
-}
-
-} // namespace
 
 RunPage::RunPage(QWidget *parent)
     : QWidget(parent)
@@ -24,14 +16,14 @@ RunPage::RunPage(QWidget *parent)
     using Widgets::numberBox;
     setObjectName(QStringLiteral("RunPage"));
     ShuffleQuestions
-            = checkBox(this, QStringLiteral("Перемешивать вопросы"), "ShuffleQuestions", 18);
-    ShuffleAnswers
-            = checkBox(this, QStringLiteral("Перемешивать варианты ответов"), "ShuffleAnswers", 41);
+            = pageCheckBox(this, QStringLiteral("Перемешивать вопросы"), "ShuffleQuestions", 18);
+    ShuffleAnswers = pageCheckBox(this, QStringLiteral("Перемешивать варианты ответов"),
+                                  "ShuffleAnswers", 41);
     TimeLimit = numberBox(
             this, "TimeLimit", QRect(250, 70, 80, 24), RunOptions::MaxTimeLimit,
             label(this, QStringLiteral("Ограничение времени, мин (0 — нет):"), "Label7", {3, 73}));
-    AskName = checkBox(this, QStringLiteral("Спрашивать фамилию и имя"), "AskName", 105);
-    Grades = checkBox(this, QStringLiteral("Выставлять оценку"), "Grades", 138);
+    AskName = pageCheckBox(this, QStringLiteral("Спрашивать фамилию и имя"), "AskName", 105);
+    Grades = pageCheckBox(this, QStringLiteral("Выставлять оценку"), "Grades", 138);
     Grade5 = numberBox(this, "Grade5", QRect(120, 162, 80, 24), 100,
                        label(this, QStringLiteral("на 5 от, %"), "Label8", {23, 165}));
     Grade4 = numberBox(this, "Grade4", QRect(120, 192, 80, 24), 100,

@@ -2,6 +2,7 @@
 
 #include "filesafeinput.h"
 #include "inidocument.h"
+#include "pagewidgets.h"
 #include "widgets.h"
 
 #include <QCheckBox>
@@ -21,11 +22,6 @@ QLineEdit *editBox(QWidget *parent, const char *name, int top, QLabel *caption)
     return e;
 }
 
-QCheckBox *checkBox(QWidget *parent, const QString &text, const char *name, int top)
-{
-    return Widgets::checkBox(parent, text, name, QRect(3, top, 505, 17));
-}
-
 } // namespace
 
 SettingsPage::SettingsPage(QWidget *parent)
@@ -40,17 +36,18 @@ SettingsPage::SettingsPage(QWidget *parent)
     MessageOnComplete = editBox(
             this, "MessageOnComplete", 78,
             label(this, QStringLiteral("Сообщение о завершении теста:"), "Label3", {3, 81}));
-    AllowFinish = checkBox(
+    AllowFinish = pageCheckBox(
             this, QStringLiteral("Разрешить завершать тест, даже если завершены не все задания"),
             "AllowFinish", 117);
-    ShowResult = checkBox(this, QStringLiteral("Показывать результаты теста по завершению"),
-                          "ShowResult", 140);
-    DisableOpenTest = checkBox(this,
-                               QStringLiteral("Отключить пункт меню \"Загрузить тест\" во время "
-                                              "прохождения теста"),
-                               "DisableOpenTest", 163);
-    ExitOnComplete = checkBox(this, QStringLiteral("Закрывать программу по завершению теста"),
-                              "ExitOnComplete", 186);
+    ShowResult = pageCheckBox(this, QStringLiteral("Показывать результаты теста по завершению"),
+                              "ShowResult", 140);
+    DisableOpenTest
+            = pageCheckBox(this,
+                           QStringLiteral("Отключить пункт меню \"Загрузить тест\" во время "
+                                          "прохождения теста"),
+                           "DisableOpenTest", 163);
+    ExitOnComplete = pageCheckBox(this, QStringLiteral("Закрывать программу по завершению теста"),
+                                  "ExitOnComplete", 186);
     for (QLineEdit *edit : {TestName, Author, MessageOnComplete})
         connect(edit, &QLineEdit::textChanged, this, &SettingsPage::SettingsChange);
     for (QCheckBox *box : {AllowFinish, ShowResult, DisableOpenTest, ExitOnComplete})
