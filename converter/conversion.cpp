@@ -1,6 +1,5 @@
 #include "conversion.h"
 
-#include "cp1251.h"
 #include "filestore.h"
 #include "formats.h"
 #include "inidocument.h"
@@ -8,7 +7,6 @@
 #include "testlayout.h"
 
 #include <QFileInfo>
-#include <QHash>
 
 #include <optional>
 
@@ -106,36 +104,12 @@ QString readError(FileStore::Status status, const QString &path)
 
 // The line of each question's section header in a test file, in the order
 // the questions load.
-QList<int> questionLines(const QByteArray &bytes, const IniDocument &doc)
+QList<int> questionLines(const IniDocument &doc)
 {
-    QHash<QString, int> headers; // folded section name -> line, first one wins
-    int line = 0;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        ++line;
-        qsizetype end = pos;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
-        QByteArrayView text = QByteArrayView(bytes).sliced(pos, end - pos).trimmed();
-        if (text.startsWith('[')) {
-            text = text.sliced(1);
-            const qsizetype close = text.indexOf(']');
-            const QString name
-                    = Cp1251::decode((close < 0 ? text : text.first(close)).toByteArray())
-                              .trimmed()
-                              .toCaseFolded();
-            if (!headers.contains(name))
-                headers.insert(name, line);
-        }
-        pos = end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size()
-                        && bytes[end + 1] == '\n'
-                ? end + 2
-                : end + 1;
-    }
-    QList<int> lines;
+    QStringList sections;
     for (const int n : TestLayout::questionNumbers(doc, TestLayout::lastQuestion(doc)))
-        lines.append(headers.value(TestLayout::questionSection(n).toCaseFolded()));
-    return lines;
+        sections.append(TestLayout::questionSection(n));
+    return doc.headerLines(sections);
 }
 
 QString reportLine(const QString &in, int line, const QString &message)
@@ -178,7 +152,7 @@ Result run(const QStringList &arguments)
     if (from->testFile) {
         const IniDocument doc = IniDocument::parse(contents.bytes);
         imported.test = TestFileCommands::readTest(doc);
-        imported.questionLines = questionLines(contents.bytes, doc);
+        imported.questionLines = questionLines(doc);
     } else {
         imported = Interchange::read(from->other, contents.bytes);
     }

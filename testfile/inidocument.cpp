@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -540,6 +541,31 @@ QList<QByteArrayView> IniDocument::sectionNameBytes() const
             names.append(sectionName(s));
     }
     return names;
+}
+
+QList<int> IniDocument::headerLines(const QStringList &sections) const
+{
+    // Where each header begins, in the order asked; the text is then read
+    // once in file order, counting line ends as parse() splits lines.
+    QList<std::pair<qsizetype, int>> headers; // offset in m_source, index in sections
+    for (int i = 0; i < sections.size(); ++i) {
+        const Section *s = findSection(sections[i]);
+        if (s && s->header < 0)
+            headers.append({s->begin, i});
+    }
+    std::sort(headers.begin(), headers.end());
+    QList<int> lines(sections.size(), 0);
+    LineSplitter splitter(m_source);
+    qsizetype pos = 0;
+    int line = 1;
+    for (const auto &[begin, index] : std::as_const(headers)) {
+        while (pos < begin) {
+            pos += splitter.lineLength(pos);
+            ++line;
+        }
+        lines[index] = line;
+    }
+    return lines;
 }
 
 IniDocument::Entries IniDocument::readEntries(const QString &section) const

@@ -51,6 +51,11 @@ public:
     // The same names as stored, in Windows-1251, for callers that only
     // match them; valid while the document lives unedited.
     QList<QByteArrayView> sectionNameBytes() const;
+    // The line (1 for the first) of each named section's header in the
+    // parsed text: the first header of that name, as reads and writes use
+    // it. 0 for a section that is not there or was added since the parse.
+    // One pass over the text answers for all names.
+    QList<int> headerLines(const QStringList &sections) const;
 
     // One key as stored, in Windows-1251: its bytes stay valid while the
     // document lives unedited, and are decoded only where asked for.

@@ -39,6 +39,9 @@ private slots:
     void sectionsAndKeys_data();
     void sectionsAndKeys();
     void sectionListingStopsAtItsLimit();
+    void headerLines_data();
+    void headerLines();
+    void headerLineOfAnAddedSection();
     void untouchedFileKeepsItsBytes_data();
     void untouchedFileKeepsItsBytes();
     void writes_data();
@@ -296,6 +299,52 @@ void TstIniDocument::sectionsAndKeys()
         QVERIFY(doc.valueExists(section, key.toLower()));
     }
     QVERIFY(!doc.valueExists(section, "absent"));
+}
+
+void TstIniDocument::headerLines_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("sections");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("cr-lf") << "[Test]\r\nLastQ=1\r\n[Q0]\r\nk=a\r\n[Q1]\r\nk=b\r\n"
+                           << QStringList{"Test", "Q0", "Q1"} << QList<int>{1, 3, 5};
+    QTest::newRow("lf-alone") << "[Test]\nLastQ=1\n[Q0]\nk=a\n\n[Q1]\nk=b\n"
+                              << QStringList{"Q0", "Q1"} << QList<int>{3, 6};
+    QTest::newRow("cr-alone") << "[Test]\rLastQ=1\r[Q0]\rk=a\r[Q1]\rk=b" << QStringList{"Q0", "Q1"}
+                              << QList<int>{3, 5};
+    QTest::newRow("mixed-line-ends")
+            << "[A]\rk=1\n\r\n\n\r[B]\r\nk=2" << QStringList{"B"} << QList<int>{6};
+    QTest::newRow("order-asked-kept") << "[Q0]\r\nk=a\r\n[Q1]\r\nk=b\r\n"
+                                      << QStringList{"Q1", "Q0", "Q1"} << QList<int>{3, 1, 3};
+    QTest::newRow("first-of-repeated") << "[Q0]\r\nk=a\r\n[x]\r\n[q0]\r\nk=b\r\n"
+                                       << QStringList{"Q0"} << QList<int>{1};
+    QTest::newRow("case-ignored-cyrillic") << "k=0\r\n[Вопрос]\r\nk=1\r\n"
+                                           << QStringList{"ВОПРОС"} << QList<int>{2};
+    QTest::newRow("blanks-around-header") << "\r\n \t[ Q0 ] \r\nk=1\r\n"
+                                          << QStringList{"Q0"} << QList<int>{2};
+    QTest::newRow("header-without-bracket") << "[Test]\r\n[Q0\r\nk=1\r\n"
+                                            << QStringList{"Q0"} << QList<int>{2};
+    QTest::newRow("comment-is-no-header") << ";[Q0]\r\n[Q0]\r\nk=1\r\n"
+                                          << QStringList{"Q0"} << QList<int>{2};
+    QTest::newRow("bare-header") << "[Q3]\r\n[Q4]\r\nk=1\r\n" << QStringList{"Q3"} << QList<int>{1};
+    QTest::newRow("missing") << "[Q0]\r\nk=1\r\n" << QStringList{"Q1", "Q0"} << QList<int>{0, 1};
+    QTest::newRow("nothing-asked") << "[Q0]\r\nk=1\r\n" << QStringList{} << QList<int>{};
+}
+
+void TstIniDocument::headerLines()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, sections);
+    QFETCH(QList<int>, expected);
+    QCOMPARE(parsed(file).headerLines(sections), expected);
+}
+
+void TstIniDocument::headerLineOfAnAddedSection()
+{
+    IniDocument doc = parsed("[Q0]\r\nk=1\r\n");
+    doc.writeString("Q1", "k", "2");
+    doc.writeString("Q0", "j", "3");
+    QCOMPARE(doc.headerLines({"Q0", "Q1"}), (QList<int>{1, 0}));
 }
 
 void TstIniDocument::sectionListingStopsAtItsLimit()
