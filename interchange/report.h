@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testfilecommands.h"
+#include "testcontents.h"
 
 #include <QList>
 #include <QString>

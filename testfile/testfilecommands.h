@@ -1,25 +1,10 @@
 #pragma once
 
-#include "editordocument.h"
 #include "outcome.h"
-#include "testlayout.h"
+#include "testcontents.h"
 
 #include <QDateTime>
 #include <QString>
-
-// A whole test as the editor holds it: the settings and the questions.
-struct TestContents
-{
-    TestSettings settings;
-    RunOptions options;
-    EditorDocument document;
-
-    friend bool operator==(const TestContents &a, const TestContents &b)
-    {
-        return a.settings == b.settings && a.options == b.options && a.document == b.document;
-    }
-    friend bool operator!=(const TestContents &a, const TestContents &b) { return !(a == b); }
-};
 
 // Moving a test between a file and the editor. Errors come back as the
 // text to show; nothing here shows anything.
