@@ -59,6 +59,25 @@ void finishQuestion(Pending &q, QChar answer, int answerLine, Imported &result)
     q = Pending();
 }
 
+// What Aiken cannot hold, besides a question without a correct option.
+QString withoutText(const InterchangeText::Outgoing &question)
+{
+    return question.text.trimmed().isEmpty() ? QStringLiteral("нет текста вопроса") : QString();
+}
+
+QString severalCorrect(const InterchangeText::Outgoing &question)
+{
+    return question.correct > 1 ? QStringLiteral("несколько правильных ответов, а в Aiken он один")
+                                : QString();
+}
+
+QString tooManyOptions(const InterchangeText::Outgoing &question)
+{
+    return question.options.size() > Letters
+            ? QStringLiteral("больше %1 вариантов ответа").arg(Letters)
+            : QString();
+}
+
 } // namespace
 
 Imported read(const QByteArray &bytes)
@@ -146,39 +165,23 @@ Imported read(const QByteArray &bytes)
 QByteArray write(const TestContents &test, Report &report)
 {
     QString out;
-    const EditorDocument &doc = test.document;
-    for (int n = 0; n < doc.questionCount(); ++n) {
-        const QStringList options = doc.answers(n);
-        const qsizetype correctCount = TestLayout::correctCount(options);
+    const auto writeQuestion = [&](const InterchangeText::Outgoing &q) {
         const int correct
-                = int(std::find_if(options.cbegin(), options.cend(), TestLayout::isCorrect)
-                      - options.cbegin());
-        const auto skip = [&](const QString &why) { report.append(skippedQuestion(n + 1, why)); };
-        if (doc.questionText(n).trimmed().isEmpty()) {
-            skip(QStringLiteral("нет текста вопроса"));
-            continue;
-        }
-        if (correctCount == 0) {
-            skip(QStringLiteral("нет правильного ответа"));
-            continue;
-        }
-        if (correctCount > 1) {
-            skip(QStringLiteral("несколько правильных ответов, а в Aiken он один"));
-            continue;
-        }
-        if (options.size() > Letters) {
-            skip(QStringLiteral("больше %1 вариантов ответа").arg(Letters));
-            continue;
-        }
+                = int(std::find_if(q.options.cbegin(), q.options.cend(), TestLayout::isCorrect)
+                      - q.options.cbegin());
         // The question is one line in this format.
-        QString text = doc.questionText(n);
+        QString text = q.text;
         out += text.replace(u'\n', u' ').trimmed() + u'\n';
-        for (int i = 0; i < options.size(); ++i) {
-            const QString option = i == correct ? options[i].mid(1) : options[i];
+        for (int i = 0; i < q.options.size(); ++i) {
+            const QString option = i == correct ? q.options[i].mid(1) : q.options[i];
             out += QChar(u'A' + i) + QStringLiteral(". ") + option.trimmed() + u'\n';
         }
         out += QStringLiteral("ANSWER: ") + QChar(u'A' + correct) + QStringLiteral("\n\n");
-    }
+    };
+    InterchangeText::forEachWritable(
+            test,
+            {withoutText, InterchangeText::withoutCorrectOption, severalCorrect, tooManyOptions},
+            report, writeQuestion);
     return out.toUtf8();
 }
 

@@ -319,25 +319,18 @@ Imported read(const QByteArray &bytes)
 QByteArray write(const TestContents &test, Report &report)
 {
     QString out;
-    const EditorDocument &doc = test.document;
-    for (int n = 0; n < doc.questionCount(); ++n) {
-        const QStringList options = doc.answers(n);
-        const qsizetype correct = TestLayout::correctCount(options);
-        if (correct == 0) {
-            report.append(skippedQuestion(n + 1, QStringLiteral("нет правильного ответа")));
-            continue;
-        }
+    const auto writeQuestion = [&](const InterchangeText::Outgoing &q) {
         // "=" alone would read back as a short-answer question: without a
         // wrong option, the correct ones are weighted.
-        const bool weighted = correct > 1 || correct == options.size();
+        const bool weighted = q.correct > 1 || q.correct == q.options.size();
         // A text that begins like a format tag, a comment or a category line
         // is marked plain, so it reads back as text.
-        const QString question = escape(doc.questionText(n));
+        const QString question = escape(q.text);
         const bool lookalike = question.trimmed().startsWith(u'[')
                 || question.trimmed().startsWith(u'/') || question.trimmed().startsWith(u'$');
         out += (lookalike ? QStringLiteral("[plain]") : QString()) + question
                 + QStringLiteral(" {\n");
-        for (const QString &option : options) {
+        for (const QString &option : q.options) {
             const bool right = TestLayout::isCorrect(option);
             const QString text = escape(right ? option.mid(1) : option);
             // An option that begins like a format tag is marked plain; one
@@ -351,11 +344,13 @@ QByteArray write(const TestContents &test, Report &report)
                         + text + u'\n';
             else
                 out += QStringLiteral("\t~%")
-                        + (right ? InterchangeText::shareOf(int(correct)) : QStringLiteral("-100"))
+                        + (right ? InterchangeText::shareOf(q.correct) : QStringLiteral("-100"))
                         + u'%' + plain + text + u'\n';
         }
         out += QStringLiteral("}\n\n");
-    }
+    };
+    InterchangeText::forEachWritable(test, {InterchangeText::withoutCorrectOption}, report,
+                                     writeQuestion);
     return out.toUtf8();
 }
 

@@ -254,39 +254,35 @@ QByteArray write(const TestContents &test, Report &report)
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("quiz"));
-    const EditorDocument &doc = test.document;
-    for (int n = 0; n < doc.questionCount(); ++n) {
-        const QStringList options = doc.answers(n);
-        const qsizetype correct = TestLayout::correctCount(options);
-        if (correct == 0) {
-            report.append(skippedQuestion(n + 1, QStringLiteral("нет правильного ответа")));
-            continue;
-        }
+    const auto writeQuestion = [&](const InterchangeText::Outgoing &q) {
         xml.writeStartElement(QStringLiteral("question"));
         xml.writeAttribute(QStringLiteral("type"), QStringLiteral("multichoice"));
         xml.writeStartElement(QStringLiteral("name"));
-        xml.writeTextElement(QStringLiteral("text"), QStringLiteral("Вопрос %1").arg(n + 1));
+        xml.writeTextElement(QStringLiteral("text"), QStringLiteral("Вопрос %1").arg(q.number));
         xml.writeEndElement();
         xml.writeStartElement(QStringLiteral("questiontext"));
         xml.writeAttribute(QStringLiteral("format"), QStringLiteral("plain_text"));
-        xml.writeTextElement(QStringLiteral("text"), xmlSafe(doc.questionText(n), n + 1, report));
+        xml.writeTextElement(QStringLiteral("text"), xmlSafe(q.text, q.number, report));
         xml.writeEndElement();
         xml.writeTextElement(QStringLiteral("single"),
-                             correct == 1 ? QStringLiteral("true") : QStringLiteral("false"));
-        for (const QString &option : options) {
+                             q.correct == 1 ? QStringLiteral("true") : QStringLiteral("false"));
+        for (const QString &option : q.options) {
             const bool right = TestLayout::isCorrect(option);
             xml.writeStartElement(QStringLiteral("answer"));
             xml.writeAttribute(QStringLiteral("fraction"),
-                               correct == 1 ? (right ? QStringLiteral("100") : QStringLiteral("0"))
-                                            : (right ? InterchangeText::shareOf(int(correct))
-                                                     : QStringLiteral("-100")));
+                               q.correct == 1
+                                       ? (right ? QStringLiteral("100") : QStringLiteral("0"))
+                                       : (right ? InterchangeText::shareOf(q.correct)
+                                                : QStringLiteral("-100")));
             xml.writeAttribute(QStringLiteral("format"), QStringLiteral("plain_text"));
             xml.writeTextElement(QStringLiteral("text"),
-                                 xmlSafe(right ? option.mid(1) : option, n + 1, report));
+                                 xmlSafe(right ? option.mid(1) : option, q.number, report));
             xml.writeEndElement();
         }
         xml.writeEndElement();
-    }
+    };
+    InterchangeText::forEachWritable(test, {InterchangeText::withoutCorrectOption}, report,
+                                     writeQuestion);
     xml.writeEndElement();
     xml.writeEndDocument();
     return out;

@@ -220,6 +220,31 @@ QString decodeInput(const QByteArray &bytes)
     return Cp1251::decode(bytes);
 }
 
+QString withoutCorrectOption(const Outgoing &question)
+{
+    return question.correct == 0 ? QStringLiteral("нет правильного ответа") : QString();
+}
+
+void forEachWritable(const TestContents &test, std::initializer_list<Refusal> refusals,
+                     Report &report, const std::function<void(const Outgoing &)> &write)
+{
+    const EditorDocument &doc = test.document;
+    for (int n = 0; n < doc.questionCount(); ++n) {
+        Outgoing q{n + 1, doc.questionText(n), doc.answers(n), 0};
+        q.correct = int(TestLayout::correctCount(q.options));
+        QString refused;
+        for (const Refusal refuse : refusals) {
+            refused = refuse(q);
+            if (!refused.isNull())
+                break;
+        }
+        if (refused.isNull())
+            write(q);
+        else
+            report.append(skippedQuestion(q.number, refused));
+    }
+}
+
 QString storable(const QString &text, int line, Report &report)
 {
     QString stored = text;

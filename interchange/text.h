@@ -4,6 +4,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
 
 // Text moving between the test file and other formats.
 namespace InterchangeText {
@@ -45,5 +49,27 @@ QString droppedWeight(const QString &weight, const QString &option);
 
 // Character references alone decoded, for texts that are not HTML.
 QString decodeEntities(QStringView text);
+
+// A question on its way out to another format.
+struct Outgoing
+{
+    int number = 0; // from 1, as reports count questions
+    QString text;
+    QStringList options; // as the test holds them, the correct ones marked
+    int correct = 0;     // how many options are correct
+};
+
+// Why a format cannot take a question, or a null string when it can.
+using Refusal = QString (*)(const Outgoing &question);
+
+// Refuses a question without a correct option, which no format can hold.
+QString withoutCorrectOption(const Outgoing &question);
+
+// How every writer goes through a test: each question in order is handed
+// to write, unless one of refusals refuses it; then it is left out and
+// reported as skipped, with the reason of the first that does, in the order
+// given. What write reports lands in order among these lines.
+void forEachWritable(const TestContents &test, std::initializer_list<Refusal> refusals,
+                     Report &report, const std::function<void(const Outgoing &)> &write);
 
 } // namespace InterchangeText
