@@ -52,7 +52,7 @@ Outcome TestRun::loadTest(const QString &path)
     const ProfileFile file(path);
     const ProfileFile::Loaded loaded = file.load();
     if (!FileStore::foundFile(loaded.status))
-        return Outcome{false, FileStore::missingFileMessage(path)};
+        return Outcome::failure(FileStore::statusMessage(loaded.status, path));
 
     m_file = file;
     const IniDocument &doc = loaded.document;
@@ -81,7 +81,7 @@ Outcome TestRun::loadTest(const QString &path)
         // A file too large to be a test is not read; saying so beats
         // blaming its author for a lack of questions.
         if (loaded.status == FileStore::Status::TooLarge)
-            return Outcome{false, FileStore::tooLargeMessage(path)};
+            return Outcome::failure(FileStore::statusMessage(loaded.status, path));
         return Outcome{false,
                        QStringLiteral("В этом тесте нет тестовых заданий!\r\n\r\n"
                                       "Обратитесь к составителю этого теста (%1) "

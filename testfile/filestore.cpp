@@ -320,14 +320,28 @@ void discardRecoveryCopy(const QString &path)
     QFile::remove(recoveryCopyPath(path));
 }
 
-QString missingFileMessage(const QString &path)
+QString statusMessage(Status status, const QString &path, Audience audience)
 {
-    return QStringLiteral("Файл \"%1\" не существует!").arg(path);
-}
-
-QString tooLargeMessage(const QString &path)
-{
-    return QStringLiteral("Файл \"%1\" слишком велик для теста!").arg(path);
+    // A window's box speaks in sentences; a line of quivara-convert is
+    // lower case, as error lines on a terminal are.
+    const bool window = audience == Audience::Window;
+    switch (status) {
+    case Status::Ok:
+        return QString();
+    case Status::Missing:
+        return window ? QStringLiteral("Файл \"%1\" не существует!").arg(path)
+                      : QStringLiteral("файл %1 не найден").arg(path);
+    case Status::NotRegular:
+        return window ? QStringLiteral("Файл \"%1\" не существует!").arg(path)
+                      : QStringLiteral("%1 не файл").arg(path);
+    case Status::TooLarge:
+        return window ? QStringLiteral("Файл \"%1\" слишком велик для теста!").arg(path)
+                      : QStringLiteral("файл %1 слишком велик").arg(path);
+    case Status::Unreadable:
+        break;
+    }
+    return window ? QStringLiteral("Не удалось прочитать файл \"%1\".").arg(path)
+                  : QStringLiteral("файл %1 не удалось прочитать").arg(path);
 }
 
 QString writeErrorMessage(const QString &path)

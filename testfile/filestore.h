@@ -63,8 +63,24 @@ void discardRecoveryCopy(const QString &path);
 // Where the recovery copy for path is kept.
 QString recoveryCopyPath(const QString &path);
 
-QString missingFileMessage(const QString &path);
-QString tooLargeMessage(const QString &path);
+// Who reads what a read came to: the user of a program's window, in a
+// message box, or the user of quivara-convert, on a line of standard error.
+enum class Audience { Window, CommandLine };
+
+// What kept a read of path from giving the file's bytes, in words for the
+// audience; an empty string for Ok. A window's text says that a folder or
+// a FIFO does not exist as a test, since it cannot be opened as one.
+QString statusMessage(Status status, const QString &path, Audience audience = Audience::Window);
+// The window's words for Missing and TooLarge, for callers that name the case.
+inline QString missingFileMessage(const QString &path)
+{
+    return statusMessage(Status::Missing, path);
+}
+inline QString tooLargeMessage(const QString &path)
+{
+    return statusMessage(Status::TooLarge, path);
+}
+
 QString writeErrorMessage(const QString &path);
 
 } // namespace FileStore

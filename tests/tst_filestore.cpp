@@ -12,6 +12,7 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(FileStore::Status)
+Q_DECLARE_METATYPE(FileStore::Audience)
 Q_DECLARE_METATYPE(std::function<QString(const QTemporaryDir &)>)
 
 class TstFileStore : public QObject
@@ -21,6 +22,8 @@ private slots:
     void initTestCase();
     void readStatus_data();
     void readStatus();
+    void statusMessage_data();
+    void statusMessage();
     void writeNewAndExisting();
     void writeKeepsMode();
     void recoveryCopyLifecycle();
@@ -90,6 +93,44 @@ void TstFileStore::readStatus()
     const FileStore::Contents contents = FileStore::read(make(dir));
     QCOMPARE(contents.status, status);
     QCOMPARE(contents.bytes, bytes);
+}
+
+void TstFileStore::statusMessage_data()
+{
+    QTest::addColumn<FileStore::Status>("status");
+    QTest::addColumn<FileStore::Audience>("audience");
+    QTest::addColumn<QString>("expected");
+    using S = FileStore::Status;
+    using A = FileStore::Audience;
+    QTest::newRow("window-ok") << S::Ok << A::Window << QString();
+    QTest::newRow("window-missing")
+            << S::Missing << A::Window << QStringLiteral("Файл \"т/а.quivara\" не существует!");
+    QTest::newRow("window-not-regular")
+            << S::NotRegular << A::Window << QStringLiteral("Файл \"т/а.quivara\" не существует!");
+    QTest::newRow("window-unreadable")
+            << S::Unreadable << A::Window
+            << QStringLiteral("Не удалось прочитать файл \"т/а.quivara\".");
+    QTest::newRow("window-too-large")
+            << S::TooLarge << A::Window
+            << QStringLiteral("Файл \"т/а.quivara\" слишком велик для теста!");
+    QTest::newRow("command-line-ok") << S::Ok << A::CommandLine << QString();
+    QTest::newRow("command-line-missing")
+            << S::Missing << A::CommandLine << QStringLiteral("файл т/а.quivara не найден");
+    QTest::newRow("command-line-not-regular")
+            << S::NotRegular << A::CommandLine << QStringLiteral("т/а.quivara не файл");
+    QTest::newRow("command-line-unreadable")
+            << S::Unreadable << A::CommandLine
+            << QStringLiteral("файл т/а.quivara не удалось прочитать");
+    QTest::newRow("command-line-too-large")
+            << S::TooLarge << A::CommandLine << QStringLiteral("файл т/а.quivara слишком велик");
+}
+
+void TstFileStore::statusMessage()
+{
+    QFETCH(FileStore::Status, status);
+    QFETCH(FileStore::Audience, audience);
+    QFETCH(QString, expected);
+    QCOMPARE(FileStore::statusMessage(status, QStringLiteral("т/а.quivara"), audience), expected);
 }
 
 void TstFileStore::writeNewAndExisting()
