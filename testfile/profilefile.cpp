@@ -47,40 +47,36 @@ bool ProfileFile::valueExists(const QString &section, const QString &key) const
     return read().valueExists(section, key);
 }
 
-bool ProfileFile::writeString(const QString &section, const QString &key, const QString &value)
+Written ProfileFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     return edit([&](IniDocument &doc) { doc.writeString(section, key, value); });
 }
 
-bool ProfileFile::writeInteger(const QString &section, const QString &key, int value)
+Written ProfileFile::writeInteger(const QString &section, const QString &key, int value)
 {
     return edit([&](IniDocument &doc) { doc.writeInteger(section, key, value); });
 }
 
-bool ProfileFile::writeBool(const QString &section, const QString &key, bool value)
+Written ProfileFile::writeBool(const QString &section, const QString &key, bool value)
 {
     return edit([&](IniDocument &doc) { doc.writeBool(section, key, value); });
 }
 
-bool ProfileFile::writeDateTime(const QString &section, const QString &key, const QDateTime &value)
+Written ProfileFile::writeDateTime(const QString &section, const QString &key,
+                                   const QDateTime &value, const QLocale &locale)
 {
-    return edit([&](IniDocument &doc) { doc.writeDateTime(section, key, value); });
+    return edit([&](IniDocument &doc) { doc.writeDateTime(section, key, value, locale); });
 }
 
-bool ProfileFile::edit(const std::function<void(IniDocument &)> &edit)
+Written ProfileFile::edit(const std::function<void(IniDocument &)> &edit)
 {
-    m_error.clear();
     const FileStore::Contents contents = FileStore::read(m_path);
     // Writing over what could not be read would lose it.
-    if (contents.status != FileStore::Status::Ok && contents.status != FileStore::Status::Missing) {
-        m_error = FileStore::writeErrorMessage(m_path);
-        return false;
-    }
+    if (contents.status != FileStore::Status::Ok && contents.status != FileStore::Status::Missing)
+        return Written{Outcome::failure(FileStore::writeErrorMessage(m_path))};
     IniDocument doc = IniDocument::parse(contents.bytes);
     edit(doc);
-    if (!FileStore::write(m_path, doc.toBytes())) {
-        m_error = FileStore::writeErrorMessage(m_path);
-        return false;
-    }
-    return true;
+    if (!FileStore::write(m_path, doc.toBytes()))
+        return Written{Outcome::failure(FileStore::writeErrorMessage(m_path))};
+    return Written{Outcome::success()};
 }

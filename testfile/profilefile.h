@@ -2,10 +2,19 @@
 
 #include "filestore.h"
 #include "inidocument.h"
+#include "outcome.h"
 
 #include <QString>
 
 #include <functional>
+
+// What a write came to: ok, or not ok with the message "Unable to write to
+// <path>" and the file as it was. It reads as a bool too, for callers that
+// only ask whether the write went through.
+struct Written : Outcome
+{
+    operator bool() const { return ok; }
+};
 
 // Access to one test file by section and key.
 //
@@ -41,23 +50,22 @@ public:
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
 
-    // Each write returns false and sets errorString() to "Unable to write to
-    // <path>" when the file cannot be replaced; the file then stays as it was.
-    [[nodiscard]] bool writeString(const QString &section, const QString &key,
-                                   const QString &value);
-    [[nodiscard]] bool writeInteger(const QString &section, const QString &key, int value);
-    [[nodiscard]] bool writeBool(const QString &section, const QString &key, bool value);
-    [[nodiscard]] bool writeDateTime(const QString &section, const QString &key,
-                                     const QDateTime &value);
+    // Each write replaces the whole file; when it cannot, the file stays as
+    // it was and the answer says so.
+    [[nodiscard]] Written writeString(const QString &section, const QString &key,
+                                      const QString &value);
+    [[nodiscard]] Written writeInteger(const QString &section, const QString &key, int value);
+    [[nodiscard]] Written writeBool(const QString &section, const QString &key, bool value);
+    // As IniDocument::writeDateTime words it in locale.
+    [[nodiscard]] Written writeDateTime(const QString &section, const QString &key,
+                                        const QDateTime &value,
+                                        const QLocale &locale = QLocale::system());
 
     // Reads the file once, lets edit change it in memory and writes it back
     // as one replacement: many entries cost one read and one write. A file
     // that exists but cannot be read is never overwritten.
-    [[nodiscard]] bool edit(const std::function<void(IniDocument &)> &edit);
-
-    QString errorString() const { return m_error; }
+    [[nodiscard]] Written edit(const std::function<void(IniDocument &)> &edit);
 
 private:
     QString m_path;
-    QString m_error;
 };

@@ -9,13 +9,13 @@ Loaded loadTestFile(const QString &path)
     Loaded result;
     const ProfileFile::Loaded loaded = ProfileFile(path).load();
     if (!FileStore::foundFile(loaded.status)) {
-        result.message = FileStore::missingFileMessage(path);
+        result.message = FileStore::statusMessage(loaded.status, path);
         return result;
     }
     result.ok = true;
     // Loaded as an unreadable file is, empty, after the message.
     if (loaded.status == FileStore::Status::TooLarge)
-        result.message = FileStore::tooLargeMessage(path);
+        result.message = FileStore::statusMessage(loaded.status, path);
     result.test = readTest(loaded.document);
     return result;
 }
@@ -77,9 +77,7 @@ void writeTest(IniDocument &doc, const TestContents &test)
 
 Saved saveTestFile(const QString &path, const TestContents &test)
 {
-    ProfileFile file(path);
-    const bool ok = file.edit([&](IniDocument &doc) { writeTest(doc, test); });
-    return Saved{ok, file.errorString()};
+    return ProfileFile(path).edit([&](IniDocument &doc) { writeTest(doc, test); });
 }
 
 QByteArray newTestFileBytes(const TestContents &test)
@@ -92,15 +90,14 @@ QByteArray newTestFileBytes(const TestContents &test)
 Saved replaceTestFile(const QString &path, const TestContents &test)
 {
     if (FileStore::write(path, newTestFileBytes(test)))
-        return Saved{true, QString()};
-    return Saved{false, FileStore::writeErrorMessage(path)};
+        return Outcome::success();
+    return Outcome::failure(FileStore::writeErrorMessage(path));
 }
 
 Saved createTestFile(const QString &path, const QDateTime &now)
 {
-    ProfileFile file(path);
-    const bool ok = file.writeDateTime(TestLayout::SettingsSection, TestLayout::CreatedKey, now);
-    return Saved{ok, file.errorString()};
+    return ProfileFile(path).writeDateTime(TestLayout::SettingsSection, TestLayout::CreatedKey,
+                                           now);
 }
 
 } // namespace TestFileCommands

@@ -8,10 +8,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include "timelimits.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Puts what stands at a path before a write; false when it could not.
+using Occupant = std::function<bool(const QString &path)>;
+Q_DECLARE_METATYPE(Occupant)
 
 class TstProfileFile : public QObject
 {
@@ -58,14 +64,14 @@ void TstProfileFile::writeCreatesFile()
     QTemporaryDir dir;
     const QString path = dir.filePath("new.quivara");
     ProfileFile file(path);
-    QVERIFY(file.writeDateTime("Test", "Created", QDateTime(QDate(2026, 2, 1), QTime(0, 0))));
+    const Written created
+            = file.writeDateTime("Test", "Created", QDateTime(QDate(2026, 2, 1), QTime(9, 5, 7)),
+                                 QLocale(QLocale::Russian, QLocale::Russia));
+    QVERIFY(created.ok);
+    QCOMPARE(created.message, QString());
     QVERIFY(file.writeString("Test", "Programm", "Quivara"));
-    const QByteArray expected = "[Test]\r\nCreated="
-            + Cp1251::encode(IniDocument::dateTimeText(QDateTime(QDate(2026, 2, 1), QTime(0, 0)),
-                                                       QLocale::system()))
-            + "\r\nProgramm=Quivara\r\n";
-    QCOMPARE(fileContents(path), expected);
-    QVERIFY(file.errorString().isEmpty());
+    QCOMPARE(fileContents(path),
+             QByteArray("[Test]\r\nCreated=01.02.2026 09:05:07\r\nProgramm=Quivara\r\n"));
 }
 
 void TstProfileFile::writesKeepOtherBytes()
@@ -112,32 +118,36 @@ void TstProfileFile::relativePathUsesCurrentDirectory()
 
 void TstProfileFile::failedWriteKeepsFile_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("directory-as-path") << "directory";
-    QTest::newRow("missing-folder") << "missing-folder";
-    QTest::newRow("fifo-as-path") << "fifo";
+    QTest::addColumn<QString>("name"); // of the file written, inside an empty folder
+    QTest::addColumn<Occupant>("occupy");
+    QTest::addColumn<int>("entriesAfter"); // in the folder, once the write failed
+    QTest::newRow("directory-as-path")
+            << "target" << Occupant([](const QString &path) { return QDir().mkdir(path); }) << 1;
+    QTest::newRow("missing-folder")
+            << "no/such/folder/t.quivara" << Occupant([](const QString &) { return true; }) << 0;
+    QTest::newRow("fifo-as-path") << "target" << Occupant([](const QString &path) {
+        return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    }) << 1;
 }
 
 void TstProfileFile::failedWriteKeepsFile()
 {
-    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(Occupant, occupy);
+    QFETCH(int, entriesAfter);
     QTemporaryDir dir;
-    QString path = dir.filePath("target");
-    if (kind == "directory")
-        QVERIFY(QDir().mkdir(path));
-    else if (kind == "missing-folder")
-        path = dir.filePath("no/such/folder/t.quivara");
-    else
-        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const QString path = dir.filePath(name);
+    QVERIFY(occupy(path));
 
     ProfileFile file(path);
-    QVERIFY(!file.writeString("Test", "TestName", "x"));
-    QCOMPARE(file.errorString(), QStringLiteral("Unable to write to %1").arg(path));
+    const Written written = file.writeString("Test", "TestName", "x");
+    QVERIFY(!written.ok);
+    QCOMPARE(written.message, QStringLiteral("Unable to write to %1").arg(path));
     QCOMPARE(file.readString("Test", "TestName", "default"), QStringLiteral("default"));
     QCOMPARE(QDir(dir.path())
                      .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
                      .size(),
-             kind == "missing-folder" ? 0 : 1);
+             entriesAfter);
 }
 
 void TstProfileFile::unreadableFileIsNeverOverwritten()

@@ -841,9 +841,9 @@ void TstAttacks::attack_data()
         makeScene(s, 0755);
         makeFifo(s.path);
     }) << nothing << Step([](Scene &s) {
-        ProfileFile file(s.path);
-        QVERIFY(!file.writeString("Test", "TestName", "x"));
-        QCOMPARE(file.errorString(), FileStore::writeErrorMessage(s.path));
+        const Written written = ProfileFile(s.path).writeString("Test", "TestName", "x");
+        QVERIFY(!written.ok);
+        QCOMPARE(written.message, FileStore::writeErrorMessage(s.path));
         QVERIFY(QFileInfo(s.path).exists() && !QFileInfo(s.path).isFile());
     });
     QTest::newRow("a FIFO swapped in mid-run") << Step(runScene) << Step([](Scene &s) {
