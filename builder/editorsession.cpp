@@ -65,7 +65,7 @@ EditorSession::Transfer EditorSession::importFrom(Interchange::Format format, co
     }
     const Imported imported = Interchange::read(format, contents.bytes);
     result.value = imported.report;
-    if (!imported.wellFormed) {
+    if (!imported.ok) {
         result.message = QStringLiteral("Файл \"%1\" повреждён, тест не импортирован.").arg(path);
         return result;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,14 +16,21 @@ enum Exit {
     Failed = 2,    // nothing written
 };
 
-struct Result
-{
-    int exitCode = Failed;
-    QStringList errors; // each a line for standard error
-};
+// What a run came to: ok when the output file was written. value holds a
+// line for each thing of the input that was skipped or changed ("IN:LINE:
+// what" or "IN: what"), whether or not the run went through; message, when
+// not ok, why nothing was written.
+using Run = Result<QStringList>;
 
 // arguments: the command line after the program's name.
-Result run(const QStringList &arguments);
+Run run(const QStringList &arguments);
+
+// Converted when the run went through untouched, Partly when it went
+// through with lines to tell, Failed when nothing was written.
+Exit exitCode(const Run &run);
+// The lines for standard error: value's lines, then, on failure, message
+// after the program's name.
+QStringList errorLines(const Run &run);
 
 inline const QString Usage = QStringLiteral(
         "использование: quivara-convert [--from ФОРМАТ] [--to ФОРМАТ] [--force] ВХОД ВЫХОД "

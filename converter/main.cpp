@@ -12,8 +12,8 @@ int main(int argc, char *argv[])
     // A file size limit makes a write fail, never ends the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
-    const Conversion::Result result = Conversion::run(app.arguments().mid(1));
-    for (const QString &line : result.errors)
+    const Conversion::Run run = Conversion::run(app.arguments().mid(1));
+    for (const QString &line : Conversion::errorLines(run))
         std::fprintf(stderr, "%s\n", line.toUtf8().constData());
-    return result.exitCode;
+    return Conversion::exitCode(run);
 }

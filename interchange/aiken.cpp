@@ -90,6 +90,7 @@ Imported read(const QByteArray &bytes)
     static const QRegularExpression letter(QStringLiteral("^[A-Za-z]$"));
     static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
     Imported result;
+    result.ok = true; // every question is read or reported on its own
     const QStringList lines = InterchangeText::decodeInput(bytes).split(lineBreak);
     Pending q;
     for (int i = 0; i < lines.size(); ++i) {

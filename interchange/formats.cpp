@@ -81,7 +81,9 @@ Imported read(Format format, const QByteArray &bytes)
     case Format::MoodleXml:
         return MoodleXml::read(bytes);
     }
-    return Imported();
+    Imported unknown;
+    unknown.message = QStringLiteral("неизвестный формат");
+    return unknown;
 }
 
 QByteArray write(Format format, const TestContents &test, Report &report)

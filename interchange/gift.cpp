@@ -280,6 +280,7 @@ Imported read(const QByteArray &bytes)
     static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
     const QStringList lines = InterchangeText::decodeInput(bytes).split(lineBreak);
     Imported result;
+    result.ok = true; // every question is read or reported on its own
     QList<Block> blocks;
     Block current;
     BraceState braces;

@@ -197,6 +197,7 @@ QString errorText(const QXmlStreamReader &xml)
 Imported read(const QByteArray &bytes)
 {
     Imported result;
+    result.ok = true;
     QXmlStreamReader xml(bytes);
     if (xml.readNextStartElement()) {
         if (xml.name() != u"quiz") {
@@ -214,11 +215,11 @@ Imported read(const QByteArray &bytes)
         xml.raiseError(QStringLiteral("пустой файл"));
     if (xml.hasError()) {
         // Nothing of a broken file is taken.
-        result.wellFormed = false;
+        result.ok = false;
+        result.message = QStringLiteral("файл XML повреждён: %1").arg(errorText(xml));
         result.test = TestContents();
         result.questionLines.clear();
-        result.report.append({int(xml.lineNumber()),
-                              QStringLiteral("файл XML повреждён: %1").arg(errorText(xml))});
+        result.report.append({int(xml.lineNumber()), result.message});
     }
     return result;
 }

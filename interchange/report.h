@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outcome.h"
 #include "testcontents.h"
 
 #include <QList>
@@ -21,13 +22,14 @@ struct ReportLine
 };
 using Report = QList<ReportLine>;
 
-// What a reader found in another program's file.
-struct Imported
+// What a reader found in another program's file. Not ok when the file is
+// broken as a whole: nothing of it is read then, and message says why (the
+// report holds that too, at its line).
+struct Imported : Outcome
 {
     TestContents test;
     QList<int> questionLines; // where each question of test begins in the file
     Report report;
-    bool wellFormed = true; // false: the file is broken as a whole, and nothing is read
 };
 
 // A question a writer leaves out; number counts from 1.

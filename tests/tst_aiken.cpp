@@ -92,6 +92,9 @@ void TstAiken::read()
     const Imported r = Aiken::read(input);
     QTEST(questions(r.test), "questions");
     QTEST(reportText(r.report), "report");
+    // What cannot be read is reported question by question: the file as a whole never fails.
+    QVERIFY(r.ok);
+    QCOMPARE(r.message, QString());
 }
 
 void TstAiken::decodeInput_data()

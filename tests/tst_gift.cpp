@@ -119,6 +119,9 @@ void TstGift::read()
     const Imported r = Gift::read(input);
     QTEST(questions(r.test), "questions");
     QTEST(reportText(r.report), "report");
+    // What cannot be read is reported question by question: the file as a whole never fails.
+    QVERIFY(r.ok);
+    QCOMPARE(r.message, QString());
 }
 
 void TstGift::htmlToPlain_data()

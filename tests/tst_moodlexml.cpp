@@ -34,7 +34,7 @@ void TstMoodleXml::read_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("questions");
     QTest::addColumn<QStringList>("report");
-    QTest::addColumn<bool>("wellFormed");
+    QTest::addColumn<bool>("ok");
 
     QTest::newRow("single answer, html and entities")
             << quiz("<question type=\"multichoice\"><questiontext format=\"html\"><text><![CDATA["
@@ -124,7 +124,10 @@ void TstMoodleXml::read()
     QCOMPARE(seen.size(), report.size());
     for (int i = 0; i < seen.size(); ++i)
         QCOMPARE(seen[i].section(u':', 0, 0), report[i].section(u':', 0, 0));
-    QTEST(r.wellFormed, "wellFormed");
+    QTEST(r.ok, "ok");
+    // A broken file says why in the message; a file that was read has nothing to say there.
+    QCOMPARE(r.message.section(u':', 0, 0),
+             r.ok ? QString() : QStringLiteral("файл XML повреждён"));
 }
 
 void TstMoodleXml::billionLaughsEndsQuickly()
@@ -141,7 +144,7 @@ void TstMoodleXml::billionLaughsEndsQuickly()
     timer.start();
     const Imported r = MoodleXml::read(laughs);
     QVERIFY(timer.elapsed() < 5000 * TimeScale);
-    QVERIFY(!r.wellFormed);
+    QVERIFY(!r.ok);
     QCOMPARE(r.test.document.questionCount(), 0);
 }
 
@@ -177,7 +180,7 @@ void TstMoodleXml::deepNesting()
                    "<question type=\"multichoice\"><questiontext><text>R</text></questiontext>"
                    "<answer fraction=\"100\"><text>c</text></answer>"
                    "<answer fraction=\"0\"><text>d</text></answer></question>\n"));
-    QVERIFY(r.wellFormed);
+    QVERIFY(r.ok);
     QTEST(questions(r.test), "questions");
     QTEST(reportText(r.report), "report");
 }
@@ -206,7 +209,7 @@ void TstMoodleXml::write()
     control.document.addQuestion(QStringLiteral("a\u0001b"), {QStringLiteral("*\u001Fc")});
     report.clear();
     const Imported back = MoodleXml::read(MoodleXml::write(control, report));
-    QVERIFY(back.wellFormed);
+    QVERIFY(back.ok);
     QCOMPARE(questions(back.test), QStringList{"a?b|*?c"});
     QCOMPARE(report.size(), 2);
 }
