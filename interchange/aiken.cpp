@@ -88,10 +88,9 @@ Imported read(const QByteArray &bytes)
     static const QRegularExpression answer(QStringLiteral("^ANSWER:\\s*(.*)$"),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression letter(QStringLiteral("^[A-Za-z]$"));
-    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
     Imported result;
     result.ok = true; // every question is read or reported on its own
-    const QStringList lines = InterchangeText::decodeInput(bytes).split(lineBreak);
+    const QStringList lines = InterchangeText::inputLines(bytes);
     Pending q;
     for (int i = 0; i < lines.size(); ++i) {
         const int number = i + 1;

@@ -277,8 +277,7 @@ private:
 
 Imported read(const QByteArray &bytes)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
-    const QStringList lines = InterchangeText::decodeInput(bytes).split(lineBreak);
+    const QStringList lines = InterchangeText::inputLines(bytes);
     Imported result;
     result.ok = true; // every question is read or reported on its own
     QList<Block> blocks;

@@ -4,6 +4,7 @@
 #include "inidocument.h"
 #include "testlayout.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -243,6 +244,12 @@ void forEachWritable(const TestContents &test, std::initializer_list<Refusal> re
         else
             report.append(skippedQuestion(q.number, refused));
     }
+}
+
+QStringList inputLines(const QByteArray &bytes)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
+    return decodeInput(bytes).split(lineBreak);
 }
 
 QString storable(const QString &text, int line, Report &report)

@@ -15,6 +15,9 @@ namespace InterchangeText {
 // Input files: UTF-8, with or without a byte order mark, or Windows-1251
 // where the bytes are not valid UTF-8.
 QString decodeInput(const QByteArray &bytes);
+// The lines of an input file, decoded as decodeInput() does; CR LF, LF
+// and CR each end a line.
+QStringList inputLines(const QByteArray &bytes);
 
 // A text as the test file can hold it: characters the file lacks become
 // "?" and one over the value limit is cut, each reported at line.

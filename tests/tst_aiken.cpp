@@ -15,6 +15,8 @@ private slots:
     void read();
     void decodeInput_data();
     void decodeInput();
+    void inputLines_data();
+    void inputLines();
     void storableText();
     void write();
     void roundTrip();
@@ -110,6 +112,25 @@ void TstAiken::decodeInput()
 {
     QFETCH(QByteArray, bytes);
     QTEST(InterchangeText::decodeInput(bytes), "text");
+}
+
+void TstAiken::inputLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("cr-lf") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("lf-alone") << QByteArray("a\nb\n") << QStringList{"a", "b", ""};
+    QTest::newRow("cr-alone") << QByteArray("a\rb") << QStringList{"a", "b"};
+    QTest::newRow("mixed-and-blank")
+            << QByteArray("a\r\rb\n\r\nc") << QStringList{"a", "", "b", "", "c"};
+    QTest::newRow("windows-1251") << Cp1251::encode("Лион\r\nПариж")
+                                  << QStringList{"Лион", "Париж"};
+}
+
+void TstAiken::inputLines()
+{
+    QFETCH(QByteArray, bytes);
+    QTEST(InterchangeText::inputLines(bytes), "lines");
 }
 
 void TstAiken::storableText()
