@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testfilecommands.h"
+#include "testcontents.h"
 
 // A test of 10,000 questions with four options each, for benchmarks and
 // stress tests; variants differ in every question.
