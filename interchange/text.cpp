@@ -226,8 +226,8 @@ QString withoutCorrectOption(const Outgoing &question)
     return question.correct == 0 ? QStringLiteral("нет правильного ответа") : QString();
 }
 
-void forEachWritable(const TestContents &test, std::initializer_list<Refusal> refusals,
-                     Report &report, const std::function<void(const Outgoing &)> &write)
+void forEachWritable(const TestContents &test, const QList<Refusal> &refusals, Report &report,
+                     const std::function<void(const Outgoing &)> &write)
 {
     const EditorDocument &doc = test.document;
     for (int n = 0; n < doc.questionCount(); ++n) {

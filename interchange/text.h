@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <initializer_list>
 
 // Text moving between the test file and other formats.
 namespace InterchangeText {
@@ -72,7 +71,7 @@ QString withoutCorrectOption(const Outgoing &question);
 // to write, unless one of refusals refuses it; then it is left out and
 // reported as skipped, with the reason of the first that does, in the order
 // given. What write reports lands in order among these lines.
-void forEachWritable(const TestContents &test, std::initializer_list<Refusal> refusals,
-                     Report &report, const std::function<void(const Outgoing &)> &write);
+void forEachWritable(const TestContents &test, const QList<Refusal> &refusals, Report &report,
+                     const std::function<void(const Outgoing &)> &write);
 
 } // namespace InterchangeText

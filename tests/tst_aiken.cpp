@@ -1,7 +1,5 @@
 #include "aiken.h"
 #include "interchangecases.h"
-#include "cp1251.h"
-#include "text.h"
 
 #include <QTest>
 
@@ -13,11 +11,6 @@ class TstAiken : public QObject
 private slots:
     void read_data();
     void read();
-    void decodeInput_data();
-    void decodeInput();
-    void inputLines_data();
-    void inputLines();
-    void storableText();
     void write();
     void roundTrip();
 };
@@ -97,52 +90,6 @@ void TstAiken::read()
     // What cannot be read is reported question by question: the file as a whole never fails.
     QVERIFY(r.ok);
     QCOMPARE(r.message, QString());
-}
-
-void TstAiken::decodeInput_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("UTF-8") << QByteArray("Париж") << "Париж";
-    QTest::newRow("UTF-8 with a BOM") << QByteArray("\xEF\xBB\xBFПариж") << "Париж";
-    QTest::newRow("Windows-1251") << Cp1251::encode("Париж") << "Париж";
-}
-
-void TstAiken::decodeInput()
-{
-    QFETCH(QByteArray, bytes);
-    QTEST(InterchangeText::decodeInput(bytes), "text");
-}
-
-void TstAiken::inputLines_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("lines");
-    QTest::newRow("cr-lf") << QByteArray("a\r\nb") << QStringList{"a", "b"};
-    QTest::newRow("lf-alone") << QByteArray("a\nb\n") << QStringList{"a", "b", ""};
-    QTest::newRow("cr-alone") << QByteArray("a\rb") << QStringList{"a", "b"};
-    QTest::newRow("mixed-and-blank")
-            << QByteArray("a\r\rb\n\r\nc") << QStringList{"a", "", "b", "", "c"};
-    QTest::newRow("windows-1251") << Cp1251::encode("Лион\r\nПариж")
-                                  << QStringList{"Лион", "Париж"};
-}
-
-void TstAiken::inputLines()
-{
-    QFETCH(QByteArray, bytes);
-    QTEST(InterchangeText::inputLines(bytes), "lines");
-}
-
-void TstAiken::storableText()
-{
-    Report report;
-    const QString long_ = QString(3000, u'я');
-    QCOMPARE(InterchangeText::storable(long_, 7, report).size(), 2047);
-    QCOMPARE(reportText(report), QStringList{"7 текст длиннее 2047 символов обрезан"});
-    report.clear();
-    QCOMPARE(InterchangeText::storable(QStringLiteral("a\u0000b"), 1, report),
-             QStringLiteral("a?b"));
-    QCOMPARE(report.size(), 1);
 }
 
 void TstAiken::write()

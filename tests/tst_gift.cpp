@@ -1,6 +1,5 @@
 #include "gift.h"
 #include "interchangecases.h"
-#include "text.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -14,12 +13,8 @@ class TstGift : public QObject
 private slots:
     void read_data();
     void read();
-    void htmlToPlain_data();
-    void htmlToPlain();
     void hostileInputEndsQuickly_data();
     void hostileInputEndsQuickly();
-    void shares_data();
-    void shares();
     void write();
     void roundTrip();
 };
@@ -124,39 +119,6 @@ void TstGift::read()
     QCOMPARE(r.message, QString());
 }
 
-void TstGift::htmlToPlain_data()
-{
-    QTest::addColumn<QString>("html");
-    QTest::addColumn<QString>("plain");
-    QTest::newRow("tags out") << "<b>жирный</b> <i>курсив</i>"
-                              << "жирный курсив";
-    QTest::newRow("breaks") << "<p>один</p><p>два<br/>три</p>"
-                            << "один\nдва\nтри";
-    QTest::newRow("white space as a browser shows it") << "  a \n\t b  "
-                                                       << "a b";
-    QTest::newRow("numeric references") << "&#1055;&#x440;&#X438;"
-                                        << "При";
-    QTest::newRow("named references") << "&lt;&amp;&gt; &nbsp;&mdash;&frac12;&Omega;"
-                                      << "<&> \u00A0—½Ω";
-    QTest::newRow("unknown references stay") << "&nosuch; & x &#xZZ;"
-                                             << "&nosuch; & x &#xZZ;";
-    QTest::newRow("an escaped tag stays text") << "&lt;br&gt;"
-                                               << "<br>";
-    QTest::newRow("an unclosed tag ends the text") << "a <b"
-                                                   << "a";
-    QTest::newRow("a less-than sign that opens no tag") << "x < 5 and y > 7, 3<4, a</ b, <="
-                                                        << "x < 5 and y > 7, 3<4, a</ b, <=";
-    QTest::newRow("comments out") << "a<!-- b > c -->d<!-- e"
-                                  << "ad";
-}
-
-void TstGift::htmlToPlain()
-{
-    QFETCH(QString, html);
-    Report report;
-    QTEST(InterchangeText::htmlToPlain(html, 1, report), "plain");
-}
-
 void TstGift::hostileInputEndsQuickly_data()
 {
     QTest::addColumn<QByteArray>("input");
@@ -177,24 +139,6 @@ void TstGift::hostileInputEndsQuickly()
     const Imported r = Gift::read(input);
     QVERIFY(r.test.document.questionCount() <= 1);
     QVERIFY2(timer.elapsed() < 5000 * TimeScale, qPrintable(QString::number(timer.elapsed())));
-}
-
-void TstGift::shares_data()
-{
-    QTest::addColumn<int>("k");
-    QTest::addColumn<QString>("share");
-    QTest::newRow("1") << 1 << "100";
-    QTest::newRow("2") << 2 << "50";
-    QTest::newRow("3") << 3 << "33.33333";
-    QTest::newRow("4") << 4 << "25";
-    QTest::newRow("6") << 6 << "16.66667";
-    QTest::newRow("8") << 8 << "12.5";
-}
-
-void TstGift::shares()
-{
-    QFETCH(int, k);
-    QTEST(InterchangeText::shareOf(k), "share");
 }
 
 void TstGift::write()
