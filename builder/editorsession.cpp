@@ -49,18 +49,8 @@ EditorSession::Transfer EditorSession::importFrom(Interchange::Format format, co
 {
     Transfer result;
     const FileStore::Contents contents = FileStore::read(path);
-    switch (contents.status) {
-    case FileStore::Status::Ok:
-        break;
-    case FileStore::Status::Missing:
-    case FileStore::Status::NotRegular:
-        result.message = FileStore::missingFileMessage(path);
-        return result;
-    case FileStore::Status::TooLarge:
-        result.message = FileStore::tooLargeMessage(path);
-        return result;
-    case FileStore::Status::Unreadable:
-        result.message = QStringLiteral("Не удалось прочитать файл \"%1\".").arg(path);
+    if (contents.status != FileStore::Status::Ok) {
+        result.message = FileStore::statusMessage(contents.status, path);
         return result;
     }
     const Imported imported = Interchange::read(format, contents.bytes);

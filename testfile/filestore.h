@@ -71,16 +71,6 @@ enum class Audience { Window, CommandLine };
 // audience; an empty string for Ok. A window's text says that a folder or
 // a FIFO does not exist as a test, since it cannot be opened as one.
 QString statusMessage(Status status, const QString &path, Audience audience = Audience::Window);
-// The window's words for Missing and TooLarge, for callers that name the case.
-inline QString missingFileMessage(const QString &path)
-{
-    return statusMessage(Status::Missing, path);
-}
-inline QString tooLargeMessage(const QString &path)
-{
-    return statusMessage(Status::TooLarge, path);
-}
-
 QString writeErrorMessage(const QString &path);
 
 } // namespace FileStore

@@ -47,36 +47,36 @@ bool ProfileFile::valueExists(const QString &section, const QString &key) const
     return read().valueExists(section, key);
 }
 
-Written ProfileFile::writeString(const QString &section, const QString &key, const QString &value)
+Outcome ProfileFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     return edit([&](IniDocument &doc) { doc.writeString(section, key, value); });
 }
 
-Written ProfileFile::writeInteger(const QString &section, const QString &key, int value)
+Outcome ProfileFile::writeInteger(const QString &section, const QString &key, int value)
 {
     return edit([&](IniDocument &doc) { doc.writeInteger(section, key, value); });
 }
 
-Written ProfileFile::writeBool(const QString &section, const QString &key, bool value)
+Outcome ProfileFile::writeBool(const QString &section, const QString &key, bool value)
 {
     return edit([&](IniDocument &doc) { doc.writeBool(section, key, value); });
 }
 
-Written ProfileFile::writeDateTime(const QString &section, const QString &key,
+Outcome ProfileFile::writeDateTime(const QString &section, const QString &key,
                                    const QDateTime &value, const QLocale &locale)
 {
     return edit([&](IniDocument &doc) { doc.writeDateTime(section, key, value, locale); });
 }
 
-Written ProfileFile::edit(const std::function<void(IniDocument &)> &edit)
+Outcome ProfileFile::edit(const std::function<void(IniDocument &)> &edit)
 {
     const FileStore::Contents contents = FileStore::read(m_path);
     // Writing over what could not be read would lose it.
     if (contents.status != FileStore::Status::Ok && contents.status != FileStore::Status::Missing)
-        return Written{Outcome::failure(FileStore::writeErrorMessage(m_path))};
+        return Outcome::failure(FileStore::writeErrorMessage(m_path));
     IniDocument doc = IniDocument::parse(contents.bytes);
     edit(doc);
     if (!FileStore::write(m_path, doc.toBytes()))
-        return Written{Outcome::failure(FileStore::writeErrorMessage(m_path))};
-    return Written{Outcome::success()};
+        return Outcome::failure(FileStore::writeErrorMessage(m_path));
+    return Outcome::success();
 }

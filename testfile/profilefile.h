@@ -8,14 +8,6 @@
 
 #include <functional>
 
-// What a write came to: ok, or not ok with the message "Unable to write to
-// <path>" and the file as it was. It reads as a bool too, for callers that
-// only ask whether the write went through.
-struct Written : Outcome
-{
-    operator bool() const { return ok; }
-};
-
 // Access to one test file by section and key.
 //
 // Holds only the path: nothing is cached, so every call sees the file as it
@@ -52,19 +44,19 @@ public:
 
     // Each write replaces the whole file; when it cannot, the file stays as
     // it was and the answer says so.
-    [[nodiscard]] Written writeString(const QString &section, const QString &key,
+    [[nodiscard]] Outcome writeString(const QString &section, const QString &key,
                                       const QString &value);
-    [[nodiscard]] Written writeInteger(const QString &section, const QString &key, int value);
-    [[nodiscard]] Written writeBool(const QString &section, const QString &key, bool value);
+    [[nodiscard]] Outcome writeInteger(const QString &section, const QString &key, int value);
+    [[nodiscard]] Outcome writeBool(const QString &section, const QString &key, bool value);
     // As IniDocument::writeDateTime words it in locale.
-    [[nodiscard]] Written writeDateTime(const QString &section, const QString &key,
+    [[nodiscard]] Outcome writeDateTime(const QString &section, const QString &key,
                                         const QDateTime &value,
                                         const QLocale &locale = QLocale::system());
 
     // Reads the file once, lets edit change it in memory and writes it back
     // as one replacement: many entries cost one read and one write. A file
     // that exists but cannot be read is never overwritten.
-    [[nodiscard]] Written edit(const std::function<void(IniDocument &)> &edit);
+    [[nodiscard]] Outcome edit(const std::function<void(IniDocument &)> &edit);
 
 private:
     QString m_path;

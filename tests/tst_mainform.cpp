@@ -57,9 +57,9 @@ QString capitalsWith(const QTemporaryDir &dir, const QList<QPair<QString, QStrin
     const QString path = copyOf(dir, "capitals.quivara");
     ProfileFile file(path);
     const bool ok = file.edit([&](IniDocument &doc) {
-        for (const auto &[key, value] : settings)
-            doc.writeString("Test", key, value);
-    });
+                            for (const auto &[key, value] : settings)
+                                doc.writeString("Test", key, value);
+                        }).ok;
     return ok ? path : QString();
 }
 
@@ -392,7 +392,7 @@ void TstMainForm::testTextIsNeverMarkup()
                                       {{"MessageOnComplete", "<i>Конец</i> & R&&D"},
                                        {"ShowResult", "0"},
                                        {"AllowFinish", "1"}});
-    QVERIFY(ProfileFile(path).writeString("Q0", "QLabel", "<b>Жирный?</b> R&D && <br> x"));
+    QVERIFY(ProfileFile(path).writeString("Q0", "QLabel", "<b>Жирный?</b> R&D && <br> x").ok);
     TMForm form(path);
     form.show();
     auto *label = form.findChild<QLabel *>("QLabel");
@@ -508,12 +508,12 @@ QString oneQuestion(const QTemporaryDir &dir, const QStringList &options,
     const QString path = dir.filePath("one.quivara");
     ProfileFile file(path);
     const bool ok = file.edit([&](IniDocument &doc) {
-        doc.writeString("Test", "LastQ", "0");
-        doc.writeString("Q0", "QLabel", text);
-        doc.writeInteger("Q0", "LastA", int(options.size()) - 1);
-        for (int k = 0; k < options.size(); ++k)
-            doc.writeString("Q0", QStringLiteral("A%1").arg(k), options[k]);
-    });
+                            doc.writeString("Test", "LastQ", "0");
+                            doc.writeString("Q0", "QLabel", text);
+                            doc.writeInteger("Q0", "LastA", int(options.size()) - 1);
+                            for (int k = 0; k < options.size(); ++k)
+                                doc.writeString("Q0", QStringLiteral("A%1").arg(k), options[k]);
+                        }).ok;
     return ok ? path : QString();
 }
 

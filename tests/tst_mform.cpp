@@ -114,12 +114,12 @@ void answerSaveChanges(const QString &button, bool *asked)
 QString questionsTitled(const QTemporaryDir &dir, const QStringList &texts)
 {
     const QString path = dir.filePath("t.quivara");
-    const bool ok = ProfileFile(path).edit([&](IniDocument &doc) {
+    const Outcome written = ProfileFile(path).edit([&](IniDocument &doc) {
         doc.writeInteger("Test", "LastQ", int(texts.size()) - 1);
         for (int n = 0; n < texts.size(); ++n)
             doc.writeString(QStringLiteral("Q%1").arg(n), "QLabel", texts[n]);
     });
-    return ok ? path : QString();
+    return written.ok ? path : QString();
 }
 
 struct Editor
@@ -325,7 +325,7 @@ void TstMForm::deleteSelectsNeighbour()
     QFETCH(int, selected);
     QTemporaryDir dir;
     const QString path = dir.filePath("t.quivara");
-    QVERIFY(ProfileFile(path).writeInteger("Test", "LastQ", -1));
+    QVERIFY(ProfileFile(path).writeInteger("Test", "LastQ", -1).ok);
     Editor e(path);
     const QStringList texts{"Ноль", "Один", "Два"};
     for (int i = 0; i < count; ++i) {

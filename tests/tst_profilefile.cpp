@@ -64,12 +64,12 @@ void TstProfileFile::writeCreatesFile()
     QTemporaryDir dir;
     const QString path = dir.filePath("new.quivara");
     ProfileFile file(path);
-    const Written created
+    const Outcome created
             = file.writeDateTime("Test", "Created", QDateTime(QDate(2026, 2, 1), QTime(9, 5, 7)),
                                  QLocale(QLocale::Russian, QLocale::Russia));
     QVERIFY(created.ok);
     QCOMPARE(created.message, QString());
-    QVERIFY(file.writeString("Test", "Programm", "Quivara"));
+    QVERIFY(file.writeString("Test", "Programm", "Quivara").ok);
     QCOMPARE(fileContents(path),
              QByteArray("[Test]\r\nCreated=01.02.2026 09:05:07\r\nProgramm=Quivara\r\n"));
 }
@@ -79,10 +79,10 @@ void TstProfileFile::writesKeepOtherBytes()
     QTemporaryDir dir;
     const QString path = copyOf(dir, "capitals.quivara");
     ProfileFile file(path);
-    QVERIFY(file.writeString("Q1", "A2", "Неаполь"));
+    QVERIFY(file.writeString("Q1", "A2", "Неаполь").ok);
     QCOMPARE(fileContents(path), fileContents(dataPath("capitals_new_key.expected")));
-    QVERIFY(file.writeInteger("Q1", "LastA", -1));
-    QVERIFY(file.writeBool("Test", "ShowResult", false));
+    QVERIFY(file.writeInteger("Q1", "LastA", -1).ok);
+    QVERIFY(file.writeBool("Test", "ShowResult", false).ok);
     QCOMPARE(file.readInteger("Q1", "LastA", 9), -1);
     QCOMPARE(file.readBool("Test", "ShowResult", true), false);
     QCOMPARE(file.readString("Q1", "A2", ""), QStringLiteral("Неаполь"));
@@ -94,9 +94,9 @@ void TstProfileFile::editIsOneReplacement()
     const QString path = copyOf(dir, "capitals.quivara");
     ProfileFile file(path);
     QVERIFY(file.edit([](IniDocument &doc) {
-        doc.writeString("Test", "TestName", "География");
-        doc.writeString("Q2", "QLabel", "Столица Испании?");
-    }));
+                    doc.writeString("Test", "TestName", "География");
+                    doc.writeString("Q2", "QLabel", "Столица Испании?");
+                }).ok);
     QByteArray expected = fileContents(dataPath("capitals_new_section.expected"));
     expected.replace(Cp1251::encode("TestName=Столицы"), Cp1251::encode("TestName=География"));
     QCOMPARE(fileContents(path), expected);
@@ -110,7 +110,7 @@ void TstProfileFile::relativePathUsesCurrentDirectory()
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
     ProfileFile file("rel.quivara");
-    const bool written = file.writeString("Test", "TestName", "x");
+    const bool written = file.writeString("Test", "TestName", "x").ok;
     QDir::setCurrent(previous);
     QVERIFY(written);
     QCOMPARE(fileContents(dir.filePath("rel.quivara")), QByteArray("[Test]\r\nTestName=x\r\n"));
@@ -140,7 +140,7 @@ void TstProfileFile::failedWriteKeepsFile()
     QVERIFY(occupy(path));
 
     ProfileFile file(path);
-    const Written written = file.writeString("Test", "TestName", "x");
+    const Outcome written = file.writeString("Test", "TestName", "x");
     QVERIFY(!written.ok);
     QCOMPARE(written.message, QStringLiteral("Unable to write to %1").arg(path));
     QCOMPARE(file.readString("Test", "TestName", "default"), QStringLiteral("default"));
@@ -160,7 +160,7 @@ void TstProfileFile::unreadableFileIsNeverOverwritten()
     QFile::setPermissions(path, QFile::WriteOwner);
     ProfileFile file(path);
     QCOMPARE(file.readString("Test", "TestName", "d"), QStringLiteral("d"));
-    QVERIFY(!file.writeString("Test", "Author", "x"));
+    QVERIFY(!file.writeString("Test", "Author", "x").ok);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(fileContents(path), QByteArray("[Test]\r\nTestName=secret\r\n"));
 }
@@ -174,7 +174,7 @@ void TstProfileFile::permissionsAreKept()
             path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     const auto before = QFile::permissions(path);
     ProfileFile file(path);
-    QVERIFY(file.writeString("Test", "TestName", "x"));
+    QVERIFY(file.writeString("Test", "TestName", "x").ok);
     QCOMPARE(QFile::permissions(path), before);
 }
 

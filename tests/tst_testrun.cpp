@@ -229,7 +229,7 @@ void TstTestRun::returningSelectsFirstCaseInsensitiveMatch()
     run.next();
     run.pick(1);
     ProfileFile file(path);
-    QVERIFY(file.writeString("Q1", "A0", "*ДА"));
+    QVERIFY(file.writeString("Q1", "A0", "*ДА").ok);
     run.back();
     run.next();
     QCOMPARE(run.view().options, (QStringList{"ДА", "да"}));
@@ -263,7 +263,7 @@ void TstTestRun::finishRuleWithAllowFinish()
 {
     QTemporaryDir dir;
     const QString path = copyOf(dir, "three_questions.quivara");
-    QVERIFY(ProfileFile(path).writeBool("Test", "AllowFinish", true));
+    QVERIFY(ProfileFile(path).writeBool("Test", "AllowFinish", true).ok);
     TestRun run;
     QVERIFY(run.loadTest(path).ok);
     QVERIFY(run.view().finishEnabled);
@@ -275,7 +275,7 @@ void TstTestRun::questionWithoutOptionsBlocksFinish()
 {
     QTemporaryDir dir;
     const QString path = copyOf(dir, "capitals.quivara");
-    QVERIFY(ProfileFile(path).writeInteger("Q1", "LastA", -1));
+    QVERIFY(ProfileFile(path).writeInteger("Q1", "LastA", -1).ok);
     TestRun run;
     QVERIFY(run.loadTest(path).ok);
     run.pick(0);
@@ -302,7 +302,7 @@ void TstTestRun::fileChangesShowAtNextQuestion()
     TestRun run;
     QVERIFY(run.loadTest(path).ok);
     ProfileFile file(path);
-    QVERIFY(file.writeString("Q1", "QLabel", "Столица Германии?"));
+    QVERIFY(file.writeString("Q1", "QLabel", "Столица Германии?").ok);
     run.next();
     QCOMPARE(run.view().questionText, QStringLiteral("Столица Германии?"));
 

@@ -806,7 +806,7 @@ void TstAttacks::attack_data()
                 file.write("x\r\n");
             }) << Step(loadInHelper) << Step([](Scene &s) {
         QCOMPARE(s.helper.exitCode, 0);
-        const QString tooLarge = FileStore::tooLargeMessage(s.path);
+        const QString tooLarge = FileStore::statusMessage(FileStore::Status::TooLarge, s.path);
         QCOMPARE(s.helper.output.section("\npeak", 0, 0),
                  "runner: 0 questions\n" + tooLarge + "\neditor: 0 questions\n" + tooLarge);
     });
@@ -841,7 +841,7 @@ void TstAttacks::attack_data()
         makeScene(s, 0755);
         makeFifo(s.path);
     }) << nothing << Step([](Scene &s) {
-        const Written written = ProfileFile(s.path).writeString("Test", "TestName", "x");
+        const Outcome written = ProfileFile(s.path).writeString("Test", "TestName", "x");
         QVERIFY(!written.ok);
         QCOMPARE(written.message, FileStore::writeErrorMessage(s.path));
         QVERIFY(QFileInfo(s.path).exists() && !QFileInfo(s.path).isFile());
@@ -946,14 +946,14 @@ void TstAttacks::attack_data()
     QTest::newRow("the test changed mid-run shows the change") << Step(
             runScene) << Step([](Scene &s) {
         ProfileFile file(s.path);
-        QVERIFY(file.writeString("Q1", "QLabel", QStringLiteral("Изменён")));
+        QVERIFY(file.writeString("Q1", "QLabel", QStringLiteral("Изменён")).ok);
         s.run->next();
     }) << Step([](Scene &s) { QCOMPARE(s.run->view().questionText, QStringLiteral("Изменён")); });
     QTest::newRow("every option marked correct mid-run: the journal is told")
             << Step(runScene) << Step([](Scene &s) {
                    s.old = fileContents(s.path);
                    ProfileFile file(s.path);
-                   QVERIFY(file.writeString("Q1", "A0", QStringLiteral("*раз")));
+                   QVERIFY(file.writeString("Q1", "A0", QStringLiteral("*раз")).ok);
                    s.run->next();
                    s.run->pick(0);
                })
