@@ -1,3 +1,4 @@
+#include "attemptfields.h"
 #include "journal.h"
 #include "pgserver.h"
 #include "spool.h"
@@ -8,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
@@ -119,6 +121,8 @@ private slots:
     void longTextsShownCut();
     void changedTestIsMarked();
     void postgresql();
+    void journalMadeByEarlierProgramsOpens();
+    void serverScriptHasTheAttemptFields();
 };
 
 void TstJournal::parse_data()
@@ -901,6 +905,80 @@ void TstJournal::changedTestIsMarked()
     // The filter by test finds both.
     QCOMPARE(rowsOf(journal.attempts({"География", {}})), 2);
     QVERIFY(journal.csv({}).contains("(тест изменён во время тестирования)"));
+}
+
+void TstJournal::journalMadeByEarlierProgramsOpens()
+{
+    // The statements exactly as programs of this schema version have
+    // written them: an existing journal keeps opening, neither called
+    // damaged nor made anew.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("j.sqlite");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "earlier");
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const char *statement :
+             {"CREATE TABLE journal_schema (version INTEGER NOT NULL)",
+              "CREATE TABLE attempts ( id TEXT PRIMARY KEY, test_title TEXT NOT NULL,"
+              " test_file TEXT NOT NULL, test_sha256 TEXT NOT NULL, test_author TEXT NOT"
+              " NULL, student TEXT NOT NULL, student_key TEXT NOT NULL, computer TEXT NOT"
+              " NULL, account TEXT NOT NULL, started_utc TEXT NOT NULL, finished_utc TEXT"
+              " NOT NULL, seconds INTEGER NOT NULL, time_limit INTEGER NOT NULL, questions"
+              " INTEGER NOT NULL, answered INTEGER NOT NULL, correct INTEGER NOT NULL,"
+              " percent INTEGER NOT NULL, grade INTEGER NOT NULL, ended TEXT NOT NULL,"
+              " program_version TEXT NOT NULL)",
+              "CREATE TABLE answers ( attempt_id TEXT NOT NULL REFERENCES attempts(id) ON"
+              " DELETE CASCADE, position INTEGER NOT NULL, section TEXT NOT NULL, question"
+              " TEXT NOT NULL, answer TEXT, correct INTEGER NOT NULL, PRIMARY KEY"
+              " (attempt_id, position))",
+              "CREATE INDEX attempts_by_finish ON attempts (finished_utc)",
+              "CREATE INDEX attempts_by_test ON attempts (test_title, finished_utc)",
+              "INSERT INTO journal_schema (version) VALUES (1)",
+              "INSERT INTO attempts VALUES ('earlier', 'Реки', '/реки.quivara',"
+              " '%1', '', 'Ранний', 'ранний', 'пк', 'уч', '2026-12-10T09:00:00Z',"
+              " '2026-12-10T09:01:35Z', 95, 0, 0, 0, 0, 0, 0, 'student', '0.1')"})
+            QVERIFY2(q.exec(QString::fromUtf8(statement).replace("%1", QString(64, u'e'))),
+                     qPrintable(q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("earlier");
+
+    Journal journal(JournalAddress::parse("sqlite:" + file));
+    QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
+    QVERIFY(!journal.isDamaged());
+    const std::optional<Attempt> earlier = journal.attempt("earlier");
+    QVERIFY(earlier);
+    QCOMPARE(earlier->student, "Ранний");
+    QCOMPARE(earlier->testSha256, QString(64, u'e'));
+    QCOMPARE(earlier->finished, QDateTime(QDate(2026, 12, 10), QTime(9, 1, 35), Qt::UTC));
+    QCOMPARE(earlier->seconds, 95);
+    QVERIFY2(journal.record(sample("Поздний")), qPrintable(journal.error()));
+    QCOMPARE(rowsOf(journal.attempts({})), 2);
+}
+
+void TstJournal::serverScriptHasTheAttemptFields()
+{
+    // The server's script is SQL written out by hand: its attempts table
+    // must hold the columns the program binds and reads, of the same types.
+    const QString path = QFINDTESTDATA("../journal/postgresql.sql");
+    QVERIFY(!path.isEmpty());
+    const QString script = QString::fromUtf8(fileContents(path));
+    static const QRegularExpression table(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS attempts \\((.*?)\\);"),
+            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = table.match(script);
+    QVERIFY2(match.hasMatch(), "no attempts table in the script");
+    QStringList inScript;
+    for (const QString &column : match.captured(1).split(u','))
+        inScript.append(column.simplified());
+    QStringList inProgram;
+    for (const AttemptField &field : AttemptFields::all())
+        inProgram.append(QString::fromLatin1(field.column) + u' '
+                         + QString::fromLatin1(field.sqlType));
+    QCOMPARE(inScript, inProgram);
+    QCOMPARE(inScript.size(), 20); // the 19 fields and the name's search key
 }
 
 QTEST_GUILESS_MAIN(TstJournal)
