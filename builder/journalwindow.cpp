@@ -165,7 +165,7 @@ void JournalWindow::refresh()
         problem = m_journal->isDamaged()
                 ? m_journal->error() + u'.'
                 : QStringLiteral("Журнал недоступен: %1.").arg(m_journal->error());
-    const qsizetype waiting = Spool::pending().size();
+    const qsizetype waiting = Spool::pendingIn(Spool::defaultFolder()).size();
     if (waiting > 0) {
         problem += (problem.isEmpty() ? QString() : QStringLiteral(" "))
                 + QStringLiteral("На этом компьютере ждут передачи в журнал попыток: %1.")
@@ -363,7 +363,7 @@ void JournalWindow::DeleteClick()
                   "DeleteBox", false))
         return;
     m_model->clear(); // no query may hold the tables while they change
-    if (!m_journal->remove(ids))
-        showError(this, Title, m_journal->error());
+    if (const Outcome removed = m_journal->remove(ids); !removed.ok)
+        showError(this, Title, removed.message);
     refresh();
 }

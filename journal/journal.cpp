@@ -79,12 +79,19 @@ QString containing(QString text)
 
 } // namespace
 
+Journal::Journal(const Result<JournalAddress> &address)
+    : Journal(address.value)
+{
+    if (!address.ok)
+        m_error = address.message;
+}
+
 Journal::Journal(const JournalAddress &address)
     : m_address(address)
     , m_connection(QStringLiteral("journal-") + QUuid::createUuid().toString(QUuid::Id128))
 {
     if (!address.isValid()) {
-        m_error = address.error;
+        m_error = QStringLiteral("адрес журнала «%1» не понят").arg(address.text);
         return;
     }
     const bool sqlite = address.kind == JournalAddress::Kind::Sqlite;
@@ -137,9 +144,15 @@ Journal::~Journal()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
+Outcome Journal::failure(const QString &what, const QString &detail)
+{
+    return Outcome::failure(
+            detail.trimmed().isEmpty() ? what : what + QStringLiteral(": ") + detail.trimmed());
+}
+
 bool Journal::fail(const QString &what, const QString &detail)
 {
-    m_error = detail.trimmed().isEmpty() ? what : what + QStringLiteral(": ") + detail.trimmed();
+    m_error = failure(what, detail).message;
     return false;
 }
 
@@ -261,17 +274,17 @@ bool Journal::checkSchema()
     return true;
 }
 
-bool Journal::record(const Attempt &a)
+Outcome Journal::record(const Attempt &a)
 {
     if (!m_open)
-        return false;
+        return Outcome::failure(m_error);
     // The journal keeps only what a run can give.
     if (const QString fault = a.fault(); !fault.isEmpty())
-        return fail(QStringLiteral("результат не записан в журнал %1").arg(m_address.text),
-                    QStringLiteral("попытка не сходится: ") + fault);
+        return failure(QStringLiteral("результат не записан в журнал %1").arg(m_address.text),
+                       QStringLiteral("попытка не сходится: ") + fault);
     QSqlDatabase db = database();
     if (!db.transaction())
-        return fail(QStringLiteral("в журнал нельзя писать"), db.lastError().text());
+        return failure(QStringLiteral("в журнал нельзя писать"), db.lastError().text());
     QSqlQuery q(db);
     // A text not set (no name asked, say) is stored empty: a null one would bind as NULL.
     const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
@@ -305,15 +318,16 @@ bool Journal::record(const Attempt &a)
     if (!ok || !db.commit()) {
         const QString detail = ok ? db.lastError().text() : q.lastError().text();
         db.rollback();
-        return fail(QStringLiteral("результат не записан в журнал %1").arg(m_address.text), detail);
+        return failure(QStringLiteral("результат не записан в журнал %1").arg(m_address.text),
+                       detail);
     }
     // A file on this computer is read back, which its user could have made
     // drop or change the rows. (A server's students may not read, and its
     // rules are the server's.)
     if (m_address.kind == JournalAddress::Kind::Sqlite && !stored(a))
-        return fail(QStringLiteral("результат не записан в журнал %1").arg(m_address.text),
-                    QStringLiteral("после записи его там нет"));
-    return true;
+        return failure(QStringLiteral("результат не записан в журнал %1").arg(m_address.text),
+                       QStringLiteral("после записи его там нет"));
+    return Outcome::success();
 }
 
 bool Journal::stored(const Attempt &a) const
@@ -493,11 +507,11 @@ QList<Attempt> Journal::attemptsAt(const QString &test) const
     return list;
 }
 
-bool Journal::remove(const QStringList &ids)
+Outcome Journal::remove(const QStringList &ids)
 {
     QSqlDatabase db = database();
     if (!db.transaction())
-        return fail(QStringLiteral("из журнала нельзя удалять"), db.lastError().text());
+        return failure(QStringLiteral("из журнала нельзя удалять"), db.lastError().text());
     QSqlQuery q(db);
     // The answers first: a server's tables may be owned by another role.
     bool ok = true;
@@ -512,7 +526,7 @@ bool Journal::remove(const QStringList &ids)
     if (!ok || !db.commit()) {
         const QString detail = ok ? db.lastError().text() : q.lastError().text();
         db.rollback();
-        return fail(QStringLiteral("попытки не удалены из журнала"), detail);
+        return failure(QStringLiteral("попытки не удалены из журнала"), detail);
     }
-    return true;
+    return Outcome::success();
 }

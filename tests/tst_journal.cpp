@@ -154,14 +154,16 @@ void TstJournal::parse()
     QFETCH(QString, text);
     QFETCH(JournalAddress::Kind, kind);
     QFETCH(QString, where);
-    const JournalAddress a = JournalAddress::parse(text);
+    const Result<JournalAddress> parsed = JournalAddress::parse(text);
+    const JournalAddress &a = parsed.value;
     QCOMPARE(a.kind, kind);
     if (kind == JournalAddress::Kind::Sqlite)
         QCOMPARE(a.path, where);
     if (kind == JournalAddress::Kind::Postgresql)
         QCOMPARE(QStringList({a.user, a.host, QString::number(a.port), a.database}).join(u'|'),
                  where);
-    QCOMPARE(a.error.isEmpty(), kind != JournalAddress::Kind::Invalid);
+    QCOMPARE(parsed.ok, kind != JournalAddress::Kind::Invalid);
+    QCOMPARE(parsed.message.isEmpty(), kind != JournalAddress::Kind::Invalid);
 }
 
 void TstJournal::addressInForce_data()
@@ -221,15 +223,17 @@ void TstJournal::addressInForce()
         if (folder == "config")
             QVERIFY(::chmod(QFile::encodeName(path), mode_t(userMode)) == 0);
     }
-    const JournalAddress a = JournalAddress::inForce();
+    const Result<JournalAddress> a = JournalAddress::inForce();
     if (address.startsWith(u'!')) {
-        QVERIFY(!a.isValid());
-        QVERIFY2(a.error.contains(address.mid(1)), qPrintable(a.error));
+        QVERIFY(!a.ok);
+        QVERIFY(!a.value.isValid());
+        QVERIFY2(a.message.contains(address.mid(1)), qPrintable(a.message));
         return;
     }
-    QVERIFY2(a.isValid(), qPrintable(a.error));
-    QCOMPARE(a.text, QString(address).replace("DATA", dir.filePath("data")));
-    QCOMPARE(a.password, password);
+    QVERIFY2(a.ok, qPrintable(a.message));
+    QVERIFY(a.value.isValid());
+    QCOMPARE(a.value.text, QString(address).replace("DATA", dir.filePath("data")));
+    QCOMPARE(a.value.password, password);
 }
 
 void TstJournal::attemptKeepsEveryFieldThroughTheSpool()
@@ -263,7 +267,8 @@ void TstJournal::storesTextsAsTheyAre()
     a.answers[0].question = text;
     if (!text.isNull())
         a.answers[0].answer = text;
-    QVERIFY2(journal.record(a), qPrintable(journal.error()));
+    const Outcome recorded = journal.record(a);
+    QVERIFY2(recorded.ok, qPrintable(recorded.message));
     const std::optional<Attempt> stored = journal.attempt(a.id);
     QVERIFY(stored);
     QCOMPARE(stored->toJson(), a.toJson());
@@ -276,24 +281,26 @@ void TstJournal::storesTextsAsTheyAre()
 void TstJournal::storedOnceWhateverTheRetries()
 {
     QTemporaryDir dir;
-    const JournalAddress address = JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite"));
-    const QString spool = dir.filePath("spool");
+    const Result<JournalAddress> address
+            = JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite"));
+    const QString folder = dir.filePath("spool");
+    Spool spool(address, folder);
     const Attempt a = sample("Петров");
     // Delivered, then found in the spool again (a program killed before it
     // removed the file), then delivered once more.
-    QVERIFY(Spool::put(a, spool));
-    QVERIFY(Spool::deliver(address, spool));
-    QVERIFY(Spool::pending(spool).isEmpty());
-    QVERIFY(Spool::put(a, spool));
-    QVERIFY(Spool::deliver(address, spool));
+    QVERIFY(spool.put(a).ok);
+    QVERIFY(spool.deliver().ok);
+    QVERIFY(spool.pending().isEmpty());
+    QVERIFY(spool.put(a).ok);
+    QVERIFY(spool.deliver().ok);
     Journal journal(address);
     QCOMPARE(rowsOf(journal.attempts({})), 1);
     QCOMPARE(journal.attempt(a.id)->answers.size(), 2);
     // A file in the spool that is not an attempt is put aside, not retried.
-    QVERIFY(writeFile(spool + "/broken.attempt", "{ не JSON"));
-    QVERIFY(Spool::deliver(address, spool));
-    QVERIFY(Spool::pending(spool).isEmpty());
-    QVERIFY(QFile::exists(spool + "/broken.attempt.unreadable"));
+    QVERIFY(writeFile(folder + "/broken.attempt", "{ не JSON"));
+    QVERIFY(spool.deliver().ok);
+    QVERIFY(spool.pending().isEmpty());
+    QVERIFY(QFile::exists(folder + "/broken.attempt.unreadable"));
 }
 
 void TstJournal::filterAndSort()
@@ -306,7 +313,7 @@ void TstJournal::filterAndSort()
     Attempt third = sample("Сидоров", "Алгебра", 100);
     third.finished = first.finished.addSecs(120);
     for (const Attempt &a : {first, second, third})
-        QVERIFY(journal.record(a));
+        QVERIFY(journal.record(a).ok);
     auto ids = [](QSqlQuery q) {
         QStringList list;
         while (q.next())
@@ -333,9 +340,9 @@ void TstJournal::removeTakesTheAnswersToo()
     Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
     const Attempt kept = sample("Остаётся");
     const Attempt removed = sample("Удаляется");
-    QVERIFY(journal.record(kept));
-    QVERIFY(journal.record(removed));
-    QVERIFY(journal.remove({removed.id}));
+    QVERIFY(journal.record(kept).ok);
+    QVERIFY(journal.record(removed).ok);
+    QVERIFY(journal.remove({removed.id}).ok);
     QCOMPARE(rowsOf(journal.attempts({})), 1);
     QSqlQuery q(journal.database());
     QVERIFY(q.exec("SELECT count(*) FROM answers") && q.next());
@@ -367,7 +374,6 @@ void TstJournal::unwritableJournalSpools()
     QFETCH(QString, journal);
     QFETCH(QString, fault);
     QTemporaryDir dir;
-    const Environment env(dir);
     const QString file = dir.filePath("j.sqlite");
     if (fault == "read-only") {
         {
@@ -388,16 +394,17 @@ void TstJournal::unwritableJournalSpools()
     } else if (fault == "wal-fifo") {
         QVERIFY(::mkfifo(QFile::encodeName(file + "-wal").constData(), 0600) == 0);
     }
-    qputenv("QUIVARA_JOURNAL", QString(journal).replace("FILE", file).toUtf8());
-    const Attempt a = sample("Петров");
-    const QString spool = dir.filePath("spool");
-    QCOMPARE(Spool::record(a, std::chrono::seconds(10), spool).outcome, Spool::Recorded::Spooled);
-    QCOMPARE(Spool::pending(spool).size(), 1);
-    QString error;
-    QVERIFY(!Spool::deliver(JournalAddress::inForce(), spool, &error));
-    QVERIFY2(!error.isEmpty(), "the reason is told");
-    QCOMPARE(Spool::pending(spool).size(), 1);
-    Spool::finishDeliveries();
+    Spool spool(JournalAddress::parse(QString(journal).replace("FILE", file)),
+                dir.filePath("spool"), std::chrono::seconds(10));
+    const Result<Spool::Recorded> recorded = spool.record(sample("Петров"));
+    QVERIFY2(recorded.ok, qPrintable(recorded.message));
+    QCOMPARE(recorded.value, Spool::Recorded::Spooled);
+    QCOMPARE(spool.pending().size(), 1);
+    const Outcome delivered = spool.deliver();
+    QVERIFY(!delivered.ok);
+    QVERIFY2(!delivered.message.isEmpty(), "the reason is told");
+    QCOMPARE(spool.pending().size(), 1);
+    spool.finishDeliveries();
     if (fault == "read-only") {
         if (geteuid() == 0)
             QProcess::execute("umount", {file});
@@ -408,35 +415,36 @@ void TstJournal::unwritableJournalSpools()
 void TstJournal::lostWhenNothingKeepsIt_data()
 {
     QTest::addColumn<bool>("journalWorks");
+    QTest::addColumn<bool>("kept");
     QTest::addColumn<Spool::Recorded>("outcome");
-    QTest::newRow("no spool, no journal") << false << Spool::Recorded::Lost;
-    QTest::newRow("no spool, the journal takes it") << true << Spool::Recorded::Stored;
+    QTest::newRow("no spool, no journal") << false << false << Spool::Recorded::Lost;
+    QTest::newRow("no spool, the journal takes it") << true << true << Spool::Recorded::Stored;
 }
 
 void TstJournal::lostWhenNothingKeepsIt()
 {
     QFETCH(bool, journalWorks);
     QTemporaryDir dir;
-    const Environment env(dir);
     // A plain file where the spool's folder, or the journal's, should be.
     QVERIFY(writeFile(dir.filePath("plain"), "не папка"));
-    const QString spool = dir.filePath("plain/spool");
+    const QString folder = dir.filePath("plain/spool");
     const QString journal
             = journalWorks ? dir.filePath("j.sqlite") : dir.filePath("plain/j.sqlite");
-    qputenv("QUIVARA_JOURNAL", QFile::encodeName("sqlite:" + journal));
+    Spool spool(JournalAddress::parse("sqlite:" + journal), folder, std::chrono::seconds(10));
     const Attempt a = sample("Петров");
-    const Spool::Recording recorded = Spool::record(a, std::chrono::seconds(10), spool);
-    QTEST(recorded.outcome, "outcome");
+    const Result<Spool::Recorded> recorded = spool.record(a);
+    QTEST(recorded.ok, "kept");
+    QTEST(recorded.value, "outcome");
     if (journalWorks) {
-        QVERIFY(recorded.reason.isEmpty());
+        QVERIFY(recorded.message.isEmpty());
         QVERIFY(Journal(JournalAddress::parse("sqlite:" + journal)).attempt(a.id).has_value());
     } else {
         // Both reasons, the spool's and the journal's.
-        QVERIFY2(recorded.reason.startsWith("папка " + spool
-                                            + " не создаётся, а журнал не "
-                                              "принял его: "),
-                 qPrintable(recorded.reason));
-        QVERIFY2(recorded.reason.contains(journal), qPrintable(recorded.reason));
+        QVERIFY2(recorded.message.startsWith("папка " + folder
+                                             + " не создаётся, а журнал не "
+                                               "принял его: "),
+                 qPrintable(recorded.message));
+        QVERIFY2(recorded.message.contains(journal), qPrintable(recorded.message));
     }
 }
 
@@ -471,23 +479,25 @@ void TstJournal::postgresql()
     QVERIFY(server.makeJournal("quivara", QFINDTESTDATA("../journal/postgresql.sql")));
     QVERIFY(server.psql("quivara", {"-f", QFINDTESTDATA("../journal/postgresql.sql")}));
 
-    const JournalAddress student
+    const Result<JournalAddress> student
             = JournalAddress::parse(server.address("quivara_student", "quivara"));
-    const JournalAddress teacher
+    const Result<JournalAddress> teacher
             = JournalAddress::parse(server.address("quivara_teacher", "quivara"));
     const Attempt mine = sample("'); DROP TABLE attempts; --");
     {
         Journal journal(student);
         QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
-        QVERIFY2(journal.record(mine), qPrintable(journal.error()));
-        QVERIFY2(journal.record(mine), qPrintable(journal.error())); // once, without reading
+        const Outcome first = journal.record(mine);
+        QVERIFY2(first.ok, qPrintable(first.message));
+        const Outcome again = journal.record(mine); // once, without reading
+        QVERIFY2(again.ok, qPrintable(again.message));
         // A student's account reads, changes and deletes nothing.
         QSqlQuery q(journal.database());
         for (const char *sql : {"SELECT * FROM attempts", "SELECT * FROM answers",
                                 "UPDATE attempts SET percent = 100", "DELETE FROM attempts",
                                 "DELETE FROM answers", "DROP TABLE attempts"})
             QVERIFY2(!q.exec(QLatin1String(sql)), sql);
-        QVERIFY(!journal.remove({mine.id}));
+        QVERIFY(!journal.remove({mine.id}).ok);
     }
 
     // 30 computers finish within the same second.
@@ -496,7 +506,7 @@ void TstJournal::postgresql()
     for (int i = 0; i < 30; ++i) {
         auto *p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QUIVARA_JOURNAL", student.text);
+        env.insert("QUIVARA_JOURNAL", student.value.text);
         env.insert("XDG_DATA_HOME", dir.filePath(QString("data%1").arg(i)));
         p->setProcessEnvironment(env);
         runs.append(p);
@@ -511,15 +521,15 @@ void TstJournal::postgresql()
     // The server is down when a test is finished: the attempt waits in the
     // spool and goes in once when the server is back.
     server.stop();
-    qputenv("QUIVARA_JOURNAL", student.text.toUtf8());
     const Attempt late = sample("Опоздавший");
-    const QString spool = dir.filePath("spool");
-    QCOMPARE(Spool::record(late, std::chrono::seconds(10), spool).outcome,
-             Spool::Recorded::Spooled);
+    Spool spool(student, dir.filePath("spool"), std::chrono::seconds(10));
+    const Result<Spool::Recorded> recorded = spool.record(late);
+    QVERIFY2(recorded.ok, qPrintable(recorded.message));
+    QCOMPARE(recorded.value, Spool::Recorded::Spooled);
+    spool.finishDeliveries();
     QVERIFY(server.start());
-    QVERIFY(Spool::deliver(student, spool));
-    QVERIFY(Spool::deliver(student, spool));
-    qunsetenv("QUIVARA_JOURNAL");
+    QVERIFY(spool.deliver().ok);
+    QVERIFY(spool.deliver().ok);
 
     Journal journal(teacher);
     QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
@@ -527,7 +537,7 @@ void TstJournal::postgresql()
     QCOMPARE(rowsOf(journal.attempts({{}, "ученик"})), 30);
     QCOMPARE(journal.attempt(mine.id)->toJson(), mine.toJson());
     QCOMPARE(journal.attempt(late.id)->toJson(), late.toJson());
-    QVERIFY(journal.remove({mine.id}));
+    QVERIFY(journal.remove({mine.id}).ok);
     QCOMPARE(rowsOf(journal.attempts({})), 31);
 
     // A journal of another version is not written to.
@@ -535,7 +545,6 @@ void TstJournal::postgresql()
     Journal newer(student);
     QVERIFY(!newer.isOpen());
     QVERIFY2(newer.error().contains("версии 2"), qPrintable(newer.error()));
-    Spool::finishDeliveries();
 }
 
 void TstJournal::killedWhileRecordingLeavesNothingHalfStored()
@@ -557,7 +566,8 @@ void TstJournal::killedWhileRecordingLeavesNothingHalfStored()
         p.waitForFinished();
     }
     // Whatever the spool kept goes in now; then every run is stored once and whole.
-    QVERIFY(Spool::deliver(JournalAddress::parse(address), data + "/Quivara/spool"));
+    Spool spool(JournalAddress::parse(address), data + "/Quivara/spool");
+    QVERIFY(spool.deliver().ok);
     Journal journal(JournalAddress::parse(address));
     QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
     QSqlQuery q(journal.database());
@@ -570,7 +580,7 @@ void TstJournal::killedWhileRecordingLeavesNothingHalfStored()
     QVERIFY(q.exec("SELECT count(*), count(DISTINCT id) FROM attempts") && q.next());
     QCOMPARE(q.value(0).toInt(), q.value(1).toInt());
     QVERIFY(q.value(0).toInt() > 0); // the later runs, at least, got through
-    QVERIFY(Spool::pending(data + "/Quivara/spool").isEmpty());
+    QVERIFY(spool.pending().isEmpty());
 }
 
 void TstJournal::statistics()
@@ -614,8 +624,8 @@ void TstJournal::csvOpensInARussianSpreadsheet()
     QTemporaryDir dir;
     Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
     Attempt a = sample("Петров; \"Ваня\"", "География", 50);
-    QVERIFY(journal.record(a));
-    QVERIFY(journal.record(sample("Другой", "Алгебра")));
+    QVERIFY(journal.record(a).ok);
+    QVERIFY(journal.record(sample("Другой", "Алгебра")).ok);
     const QByteArray csv = journal.csv({"География", {}});
     const QString local = a.finished.toLocalTime().toString("dd.MM.yyyy HH:mm");
     QCOMPARE(csv,
@@ -645,7 +655,7 @@ void TstJournal::csvNeverHoldsAFormula()
     QFETCH(QString, name);
     QTemporaryDir dir;
     Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
-    QVERIFY(journal.record(sample(name, name)));
+    QVERIFY(journal.record(sample(name, name)).ok);
     const QList<QByteArray> lines = journal.csv({}).split('\n');
     QCOMPARE(lines.size(), 3); // the header, the row, and nothing after its line end
     QFETCH(QByteArray, field);
@@ -687,23 +697,27 @@ void TstJournal::handMadeSpoolFilesAreNeverStored()
     QFETCH(QJsonValue, value);
     QFETCH(bool, stored);
     QTemporaryDir dir;
-    const JournalAddress address = JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite"));
-    const QString spool = dir.filePath("spool");
-    QVERIFY(QDir().mkpath(spool));
+    const Result<JournalAddress> address
+            = JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite"));
+    const QString folder = dir.filePath("spool");
+    QVERIFY(QDir().mkpath(folder));
+    Spool spool(address, folder);
     const Attempt a = sample("Петров");
     QJsonObject o = QJsonDocument::fromJson(a.toJson()).object();
     if (!field.isEmpty())
         o[field] = value;
-    const QString file = spool + "/" + a.id + ".attempt";
+    const QString file = folder + "/" + a.id + ".attempt";
     QVERIFY(writeFile(file, QJsonDocument(o).toJson()));
-    QVERIFY(Spool::deliver(address, spool));
-    QVERIFY(Spool::pending(spool).isEmpty());
+    QVERIFY(spool.deliver().ok);
+    QVERIFY(spool.pending().isEmpty());
     QCOMPARE(QFile::exists(file + ".unreadable"), !stored);
     Journal journal(address);
     QCOMPARE(rowsOf(journal.attempts({})), stored ? 1 : 0);
     // Nor does the journal take such figures from anyone else.
     if (const std::optional<Attempt> back = Attempt::fromJson(QJsonDocument(o).toJson()))
-        QCOMPARE(Journal(JournalAddress::parse("sqlite:" + dir.filePath("k.sqlite"))).record(*back),
+        QCOMPARE(Journal(JournalAddress::parse("sqlite:" + dir.filePath("k.sqlite")))
+                         .record(*back)
+                         .ok,
                  stored);
 }
 
@@ -712,28 +726,30 @@ void TstJournal::spoolNeverWaitsOnAFifo()
     // An entry that is a link to a FIFO elsewhere, and a FIFO itself: the
     // delivery goes on at once, and the link is put aside.
     QTemporaryDir dir;
-    const QString spool = dir.filePath("spool");
-    QVERIFY(QDir().mkpath(spool));
+    const QString folder = dir.filePath("spool");
+    QVERIFY(QDir().mkpath(folder));
+    const Result<JournalAddress> address
+            = JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite"));
+    Spool spool(address, folder);
     const QString fifo = dir.filePath("fifo");
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-    QVERIFY(QFile::link(fifo, spool + "/linked.attempt"));
-    QVERIFY(::mkfifo(QFile::encodeName(spool + "/itself.attempt").constData(), 0600) == 0);
+    QVERIFY(QFile::link(fifo, folder + "/linked.attempt"));
+    QVERIFY(::mkfifo(QFile::encodeName(folder + "/itself.attempt").constData(), 0600) == 0);
     // And a link to a sound attempt outside the folder: not read through.
     const Attempt outside = sample("Снаружи");
-    QVERIFY(Spool::put(outside, dir.filePath("elsewhere")));
+    QVERIFY(Spool(address, dir.filePath("elsewhere")).put(outside).ok);
     QVERIFY(QFile::link(dir.filePath("elsewhere/" + outside.id + ".attempt"),
-                        spool + "/outside.attempt"));
-    const JournalAddress address = JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite"));
+                        folder + "/outside.attempt"));
     const Attempt a = sample("Петров");
-    QVERIFY(Spool::put(a, spool));
-    QVERIFY(Spool::deliver(address, spool)); // a hang here ends the test by its time limit
+    QVERIFY(spool.put(a).ok);
+    QVERIFY(spool.deliver().ok); // a hang here ends the test by its time limit
     Journal journal(address);
     QCOMPARE(rowsOf(journal.attempts({})), 1);
     QVERIFY(journal.attempt(a.id).has_value());
-    QVERIFY(QFileInfo(spool + "/linked.attempt.unreadable").isSymLink());
-    QVERIFY(QFileInfo(spool + "/outside.attempt.unreadable").isSymLink());
+    QVERIFY(QFileInfo(folder + "/linked.attempt.unreadable").isSymLink());
+    QVERIFY(QFileInfo(folder + "/outside.attempt.unreadable").isSymLink());
     QVERIFY(QFileInfo::exists(fifo));
-    QVERIFY(QFileInfo::exists(spool + "/itself.attempt")); // not an entry: left alone
+    QVERIFY(QFileInfo::exists(folder + "/itself.attempt")); // not an entry: left alone
 }
 
 void TstJournal::journalConfNeverWaitsOnAFifo()
@@ -745,9 +761,9 @@ void TstJournal::journalConfNeverWaitsOnAFifo()
                      0600)
             == 0);
     // Passed over as no file at all: the default journal is in force.
-    const JournalAddress a = JournalAddress::inForce();
-    QVERIFY2(a.isValid(), qPrintable(a.error));
-    QCOMPARE(a.text, "sqlite:" + dir.filePath("data/Quivara/journal.sqlite"));
+    const Result<JournalAddress> a = JournalAddress::inForce();
+    QVERIFY2(a.ok, qPrintable(a.message));
+    QCOMPARE(a.value.text, "sqlite:" + dir.filePath("data/Quivara/journal.sqlite"));
 }
 
 void TstJournal::hostileLocalJournalIsRefused_data()
@@ -794,9 +810,8 @@ void TstJournal::hostileLocalJournalIsRefused()
 {
     QFETCH(QStringList, sql);
     QTemporaryDir dir;
-    const Environment env(dir);
     const QString file = dir.filePath("j.sqlite");
-    const JournalAddress address = JournalAddress::parse("sqlite:" + file);
+    const Result<JournalAddress> address = JournalAddress::parse("sqlite:" + file);
     QVERIFY(Journal(address).isOpen());
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "hostile");
@@ -815,12 +830,12 @@ void TstJournal::hostileLocalJournalIsRefused()
     QFETCH(QString, told);
     QCOMPARE(journal.error(), "Журнал повреждён: в файле " + file + " " + told);
     // The attempt waits in the spool, told so, rather than go where it may be lost.
-    qputenv("QUIVARA_JOURNAL", QFile::encodeName("sqlite:" + file));
-    const QString spool = dir.filePath("spool");
-    QCOMPARE(Spool::record(sample("Петров"), std::chrono::seconds(10), spool).outcome,
-             Spool::Recorded::Spooled);
-    Spool::finishDeliveries();
-    QCOMPARE(Spool::pending(spool).size(), 1);
+    Spool spool(address, dir.filePath("spool"), std::chrono::seconds(10));
+    const Result<Spool::Recorded> recorded = spool.record(sample("Петров"));
+    QVERIFY2(recorded.ok, qPrintable(recorded.message));
+    QCOMPARE(recorded.value, Spool::Recorded::Spooled);
+    spool.finishDeliveries();
+    QCOMPARE(spool.pending().size(), 1);
 }
 
 void TstJournal::recordChecksItsRowsWereStored()
@@ -830,27 +845,30 @@ void TstJournal::recordChecksItsRowsWereStored()
     QTemporaryDir dir;
     Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
     QVERIFY(journal.isOpen());
-    QVERIFY(journal.record(sample("Первый")));
+    QVERIFY(journal.record(sample("Первый")).ok);
     QSqlQuery q(journal.database());
     // And the runner's own attempt, were it ever unsound, is told lost, not stored.
     Attempt unsound = sample("Третий");
     unsound.percent = 99;
-    const Spool::Recording recorded
-            = Spool::record(unsound, std::chrono::seconds(10), dir.filePath("spool"));
-    QCOMPARE(recorded.outcome, Spool::Recorded::Lost);
-    QCOMPARE(recorded.reason,
+    Spool spool(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")), dir.filePath("spool"),
+                std::chrono::seconds(10));
+    const Result<Spool::Recorded> recorded = spool.record(unsound);
+    QVERIFY(!recorded.ok);
+    QCOMPARE(recorded.value, Spool::Recorded::Lost);
+    QCOMPARE(recorded.message,
              QStringLiteral("попытка не сходится: процент не сходится с числом верных ответов"));
     QVERIFY(q.exec("CREATE TRIGGER drop_all BEFORE INSERT ON attempts"
                    " BEGIN SELECT RAISE(IGNORE); END"));
-    QVERIFY(!journal.record(sample("Второй")));
-    QVERIFY2(journal.error().endsWith("после записи его там нет"), qPrintable(journal.error()));
+    const Outcome dropped = journal.record(sample("Второй"));
+    QVERIFY(!dropped.ok);
+    QVERIFY2(dropped.message.endsWith("после записи его там нет"), qPrintable(dropped.message));
 }
 
 void TstJournal::newerJournalIsNotCalledDamaged()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("j.sqlite");
-    const JournalAddress address = JournalAddress::parse("sqlite:" + file);
+    const Result<JournalAddress> address = JournalAddress::parse("sqlite:" + file);
     {
         Journal journal(address);
         QSqlQuery q(journal.database());
@@ -868,7 +886,7 @@ void TstJournal::longTextsShownCut()
     // Rows written into the file by hand, with names and titles of 1 MB.
     QTemporaryDir dir;
     Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
-    QVERIFY(journal.record(sample("Петров")));
+    QVERIFY(journal.record(sample("Петров")).ok);
     QSqlQuery q(journal.database());
     QVERIFY(q.prepare("UPDATE attempts SET student = ?, student_key = ?, test_title = ?"));
     const QString huge(1 << 20, u'Щ');
@@ -890,8 +908,8 @@ void TstJournal::changedTestIsMarked()
     Attempt changed = sample("Изменивший", "География");
     changed.testChanges = {QString(64, u'b'), QString(64, u'c')};
     const Attempt kept = sample("Честный", "География");
-    QVERIFY(journal.record(changed));
-    QVERIFY(journal.record(kept));
+    QVERIFY(journal.record(changed).ok);
+    QVERIFY(journal.record(kept).ok);
     QCOMPARE(journal.attempt(changed.id)->testSha256, changed.testSha256);
     QCOMPARE(journal.attempt(changed.id)->testChanges, changed.testChanges);
     QVERIFY(journal.attempt(kept.id)->testChanges.isEmpty());
@@ -954,7 +972,8 @@ void TstJournal::journalMadeByEarlierProgramsOpens()
     QCOMPARE(earlier->testSha256, QString(64, u'e'));
     QCOMPARE(earlier->finished, QDateTime(QDate(2026, 12, 10), QTime(9, 1, 35), Qt::UTC));
     QCOMPARE(earlier->seconds, 95);
-    QVERIFY2(journal.record(sample("Поздний")), qPrintable(journal.error()));
+    const Outcome recorded = journal.record(sample("Поздний"));
+    QVERIFY2(recorded.ok, qPrintable(recorded.message));
     QCOMPARE(rowsOf(journal.attempts({})), 2);
 }
 
