@@ -1,6 +1,7 @@
 #include "journal.h"
 
 #include "attemptfields.h"
+#include "attempttext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -396,10 +397,8 @@ QString Journal::shown(Column column, const QVariant &value)
     switch (column) {
     case Date:
         return fromUtc(value).toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    case Time: {
-        const int seconds = value.toInt();
-        return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    }
+    case Time:
+        return AttemptText::duration(value.toInt());
     case Grade:
         return value.toInt() > 0 ? value.toString() : QString();
     default:
