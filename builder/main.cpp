@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
         instance = std::make_unique<SingleInstance>();
         std::unique_ptr<TForm1> form = startEditor(*instance, arguments);
         if (form)
-            spool = std::make_unique<Spool>(Spool::journalInForce(), Spool::defaultFolder());
+            spool = std::make_unique<Spool>(JournalAddress::inForce(), Spool::defaultFolder());
         return form;
     };
     // Attempts that could not reach the journal before go now, once the

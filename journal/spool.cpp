@@ -48,11 +48,6 @@ Spool::~Spool()
     }
 }
 
-Result<JournalAddress> Spool::journalInForce()
-{
-    return JournalAddress::inForce();
-}
-
 QString Spool::defaultFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)

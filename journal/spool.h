@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 
 class QThread;
 
@@ -36,8 +37,7 @@ public:
     Spool(const Spool &) = delete;
     Spool &operator=(const Spool &) = delete;
 
-    // The journal in force and the user's spool folder, waiting wait.
-    static Result<JournalAddress> journalInForce();
+    // The user's spool folder, in the data folder.
     static QString defaultFolder();
 
     const QString &folder() const { return m_folder; }

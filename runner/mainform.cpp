@@ -373,7 +373,7 @@ TMForm::~TMForm() = default;
 Spool *TMForm::spool()
 {
     if (!m_spool) {
-        m_ownSpool = std::make_unique<Spool>(Spool::journalInForce(), Spool::defaultFolder(),
+        m_ownSpool = std::make_unique<Spool>(JournalAddress::inForce(), Spool::defaultFolder(),
                                              JournalWait);
         m_spool = m_ownSpool.get();
     }

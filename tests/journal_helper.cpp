@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     a.ended = QStringLiteral("student");
     a.answers.append(
             {QStringLiteral("Q0"), QStringLiteral("Вопрос"), QStringLiteral("Ответ"), true});
-    Spool spool(Spool::journalInForce(), Spool::defaultFolder(), std::chrono::seconds(30));
+    Spool spool(JournalAddress::inForce(), Spool::defaultFolder(), std::chrono::seconds(30));
     const Result<Spool::Recorded> recorded = spool.record(a);
     spool.finishDeliveries();
     return recorded.ok && recorded.value == Spool::Recorded::Stored ? 0 : 1;
