@@ -12,6 +12,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 // The tables, alike in SQLite and PostgreSQL, the attempts table as its
