@@ -39,18 +39,20 @@ void RecordInSqlite(benchmark::State &state)
     Attempt a = attemptOf(100);
     for (auto _ : state) {
         a.id = Attempt::begun().id;
-        if (!journal.record(a))
-            state.SkipWithError(qPrintable(journal.error()));
+        if (const Outcome recorded = journal.record(a); !recorded.ok)
+            state.SkipWithError(qPrintable(recorded.message));
     }
 }
 
 void SpoolOnly(benchmark::State &state)
 {
     Attempt a = attemptOf(100);
-    const QString folder = work->filePath("spool");
+    const Spool spool(JournalAddress::parse("sqlite:" + work->filePath("spooled.sqlite")),
+                      work->filePath("spool"));
     for (auto _ : state) {
         a.id = Attempt::begun().id;
-        Spool::put(a, folder);
+        if (const Outcome put = spool.put(a); !put.ok)
+            state.SkipWithError(qPrintable(put.message));
     }
 }
 

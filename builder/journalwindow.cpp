@@ -1,16 +1,12 @@
 #include "journalwindow.h"
 
 #include "appearance.h"
+#include "attempttext.h"
 #include "messagebox.h"
 #include "spool.h"
-#include "statistics.h"
+#include "statisticsdialog.h"
 #include "widgets.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -23,8 +19,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTableView>
-#include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,59 +50,7 @@ void addCloseButton(QDialog *d, QVBoxLayout *layout)
     layout->addWidget(buttons);
 }
 
-QString percentText(double share)
-{
-    return QString::number(share, 'f', 0);
-}
-
 } // namespace
-
-// The model.
-
-void AttemptsModel::show(const Journal *journal, const Journal::Filter &filter)
-{
-    m_journal = journal;
-    m_filter = filter;
-    query();
-}
-
-void AttemptsModel::query()
-{
-    if (m_journal && m_journal->isOpen())
-        setQuery(m_journal->attempts(m_filter, m_column, m_order));
-    else
-        clear();
-}
-
-QString AttemptsModel::idAt(int row) const
-{
-    return QSqlQueryModel::data(index(row, Journal::Id)).toString();
-}
-
-QVariant AttemptsModel::data(const QModelIndex &index, int role) const
-{
-    if (role == Qt::DisplayRole)
-        return Journal::shown(Journal::Column(index.column()), QSqlQueryModel::data(index));
-    if (role == Qt::TextAlignmentRole && index.column() >= Journal::Time)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    return QSqlQueryModel::data(index, role);
-}
-
-QVariant AttemptsModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return Journal::caption(Journal::Column(section));
-    return QSqlQueryModel::headerData(section, orientation, role);
-}
-
-void AttemptsModel::sort(int column, Qt::SortOrder order)
-{
-    m_column = Journal::Column(column);
-    m_order = order;
-    query();
-}
-
-// The window.
 
 JournalWindow::JournalWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -212,7 +154,7 @@ void JournalWindow::refresh()
         problem = m_journal->isDamaged()
                 ? m_journal->error() + u'.'
                 : QStringLiteral("Журнал недоступен: %1.").arg(m_journal->error());
-    const qsizetype waiting = Spool::pending().size();
+    const qsizetype waiting = Spool::pendingIn(Spool::defaultFolder()).size();
     if (waiting > 0) {
         problem += (problem.isEmpty() ? QString() : QStringLiteral(" "))
                 + QStringLiteral("На этом компьютере ждут передачи в журнал попыток: %1.")
@@ -256,42 +198,9 @@ void JournalWindow::showAnswers(const QModelIndex &index)
     const std::optional<Attempt> a = m_journal->attempt(m_model->idAt(index.row()));
     if (!a)
         return;
-    QStringList lines{
-            QStringLiteral("Ученик: %1")
-                    .arg(a->student.isEmpty() ? QStringLiteral("—") : a->student),
-            QStringLiteral("Тест: %1 (%2)%3")
-                    .arg(a->testTitle, a->testFile,
-                         a->testChanges.isEmpty()
-                                 ? QString()
-                                 : QStringLiteral("\nТест изменён во время тестирования: "
-                                                  "прочитано версий файла: %1")
-                                           .arg(a->testChanges.size() + 1)),
-            QStringLiteral("Дата: %1").arg(a->finished.toLocalTime().toString("dd.MM.yyyy HH:mm")),
-            QStringLiteral("Время: %1%2")
-                    .arg(Journal::shown(Journal::Time, a->seconds),
-                         a->ended == QLatin1String("time") ? QStringLiteral(" (время вышло)")
-                                                           : QString()),
-            QStringLiteral("Верных: %1 из %2 (%3%)")
-                    .arg(a->correct)
-                    .arg(a->questions)
-                    .arg(a->percent)};
-    if (a->grade > 0)
-        lines.append(QStringLiteral("Оценка: %1").arg(a->grade));
-    lines.append(QString());
-    for (int i = 0; i < a->answers.size(); ++i) {
-        const AttemptAnswer &answer = a->answers[i];
-        lines.append(QStringLiteral("%1. %2").arg(i + 1).arg(answer.question));
-        lines.append(answer.answer.isNull()
-                             ? QStringLiteral("Ответ: нет")
-                             : QStringLiteral("Ответ: %1 — %2")
-                                       .arg(answer.answer,
-                                            answer.correct ? QStringLiteral("верно")
-                                                           : QStringLiteral("неверно")));
-        lines.append(QString());
-    }
     QDialog *d = dialog(this, QStringLiteral("Ответы"), "AnswersDialog");
     auto *layout = new QVBoxLayout(d);
-    auto *text = new QPlainTextEdit(lines.join(u'\n').trimmed(), d);
+    auto *text = new QPlainTextEdit(AttemptText::answers(*a), d);
     text->setObjectName(QStringLiteral("AnswersText"));
     text->setReadOnly(true);
     text->setAccessibleName(QStringLiteral("Ответы"));
@@ -312,74 +221,7 @@ void JournalWindow::StatisticsClick()
                     QStringLiteral("Выберите тест в списке «Тест» или попытку этого теста."));
         return;
     }
-    const Statistics s = Statistics::of(m_journal->attemptsAt(test));
-    QDialog *d = dialog(this, QStringLiteral("Статистика: ") + test, "StatisticsDialog");
-    auto *layout = new QVBoxLayout(d);
-    auto *summary = new QLabel(QStringLiteral("Попыток: %1. Средний процент: %2. Медиана: %3.")
-                                       .arg(s.attempts)
-                                       .arg(QString::number(s.meanPercent, 'f', 1))
-                                       .arg(QString::number(s.medianPercent, 'f', 1)),
-                               d);
-    summary->setObjectName(QStringLiteral("Summary"));
-    layout->addWidget(summary);
-
-    auto *set = new QBarSet(QStringLiteral("Попыток"));
-    QStringList bands;
-    int highest = 0;
-    for (int b = 0; b < 10; ++b) {
-        *set << s.bands[b];
-        highest = std::max(highest, s.bands[b]);
-        bands.append(b == 9 ? QStringLiteral("90–100")
-                            : QStringLiteral("%1–%2").arg(b * 10).arg(b * 10 + 9));
-    }
-    auto *series = new QBarSeries;
-    series->append(set);
-    auto *chart = new QChart;
-    chart->addSeries(series);
-    chart->setTitle(QStringLiteral("Попытки по проценту верных ответов"));
-    chart->legend()->hide();
-    auto *x = new QBarCategoryAxis;
-    x->append(bands);
-    x->setTitleText(QStringLiteral("%"));
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-    auto *y = new QValueAxis;
-    y->setRange(0, std::max(highest, 1));
-    y->setTickCount(std::min(std::max(highest, 1), 10) + 1);
-    y->setLabelFormat(QStringLiteral("%d"));
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
-    auto *view = new QChartView(chart, d);
-    view->setObjectName(QStringLiteral("Histogram"));
-    view->setAccessibleName(chart->title());
-    view->setMinimumHeight(240);
-    layout->addWidget(view, 1);
-
-    auto *table = new QTableWidget(int(s.questions.size()), 4, d);
-    table->setObjectName(QStringLiteral("Questions"));
-    table->setAccessibleName(QStringLiteral("Вопросы"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Верно, %"),
-                                      QStringLiteral("Различение"),
-                                      QStringLiteral("Частый неверный ответ")});
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->verticalHeader()->hide();
-    for (int q = 0; q < s.questions.size(); ++q) {
-        const Statistics::Question &question = s.questions[q];
-        const QStringList cells{question.text, percentText(100 * question.share),
-                                QString::number(question.discrimination, 'f', 2),
-                                question.commonWrong.isEmpty()
-                                        ? QString()
-                                        : QStringLiteral("%1 (%2)")
-                                                  .arg(question.commonWrong)
-                                                  .arg(question.commonWrongCount)};
-        for (int c = 0; c < cells.size(); ++c)
-            table->setItem(q, c, new QTableWidgetItem(cells[c]));
-    }
-    table->resizeColumnsToContents();
-    table->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(table, 1);
-    addCloseButton(d, layout);
-    d->resize(820, 620);
+    auto *d = new StatisticsDialog(test, Statistics::of(m_journal->attemptsAt(test)), this);
     d->open();
 }
 
@@ -410,7 +252,7 @@ void JournalWindow::DeleteClick()
                   "DeleteBox", false))
         return;
     m_model->clear(); // no query may hold the tables while they change
-    if (!m_journal->remove(ids))
-        showError(this, Title, m_journal->error());
+    if (const Outcome removed = m_journal->remove(ids); !removed.ok)
+        showError(this, Title, removed.message);
     refresh();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "attemptsmodel.h"
 #include "journal.h"
 
 #include <QMainWindow>
-#include <QSqlQueryModel>
 
 #include <memory>
 
@@ -12,34 +12,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-
-// The attempts of the journal in force as the view's rows, fetched as they
-// come into view, each column shown as Journal::shown says; sorting asks the
-// journal again.
-class AttemptsModel : public QSqlQueryModel
-{
-    Q_OBJECT
-public:
-    using QSqlQueryModel::QSqlQueryModel;
-    void show(const Journal *journal, const Journal::Filter &filter);
-    Journal::Filter filter() const { return m_filter; }
-    Journal::Column sortColumn() const { return m_column; }
-    Qt::SortOrder sortOrder() const { return m_order; }
-    QString idAt(int row) const;
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
-    void sort(int column, Qt::SortOrder order) override;
-
-private:
-    void query();
-
-    const Journal *m_journal = nullptr;
-    Journal::Filter m_filter;
-    Journal::Column m_column = Journal::Date;
-    Qt::SortOrder m_order = Qt::DescendingOrder;
-};
 
 // The teacher's view of the journal: the attempts newest first, a filter by
 // test and by name, an attempt's answers on a double click, a test's

@@ -4,32 +4,25 @@
 
 #include "spool.h"
 
-#include <QApplication>
-#include <QTimer>
-#include <QTranslator>
-
 int main(int argc, char *argv[])
 {
-    if (!Application::checkDisplay("Quivara Builder"))
-        return 1;
-    Application::ignoreFileSizeSignal();
-    const QStringList arguments = Application::arguments(argc, argv);
-    // Qt sees the program's name alone, so that no test name is taken for
-    // one of its options.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    QTranslator qtTranslation;
-    Application::installQtTranslation(qtTranslation);
-
-    SingleInstance instance;
-    const std::unique_ptr<TForm1> form = startEditor(instance, arguments);
-    if (!form)
-        return 0;
-    form->show();
+    std::unique_ptr<SingleInstance> instance;
+    std::unique_ptr<Spool> spool;
+    Application::Program builder;
+    builder.name = "Quivara Builder";
+    builder.window = [&](const QStringList &arguments) -> std::unique_ptr<QWidget> {
+        instance = std::make_unique<SingleInstance>();
+        std::unique_ptr<TForm1> form = startEditor(*instance, arguments);
+        if (form)
+            spool = std::make_unique<Spool>(JournalAddress::inForce(), Spool::defaultFolder());
+        return form;
+    };
     // Attempts that could not reach the journal before go now, once the
     // window is up and without holding it.
-    QTimer::singleShot(0, [] { Spool::deliverInBackground(); });
-    const int code = QApplication::exec();
-    Spool::finishDeliveries();
-    return code;
+    builder.started = [&spool] { spool->deliverInBackground(); };
+    builder.finished = [&] {
+        spool.reset();
+        instance.reset();
+    };
+    return Application::run(argc, argv, builder);
 }

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
+#include <QWidget>
 
 #include <csignal>
 #include <cstdio>
@@ -39,4 +41,31 @@ QStringList Application::arguments(int argc, char *argv[])
 void Application::ignoreFileSizeSignal()
 {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int Application::run(int argc, char *argv[], const Program &program)
+{
+    if (!checkDisplay(program.name))
+        return 1;
+    ignoreFileSizeSignal();
+    const QStringList commandLine = arguments(argc, argv);
+    // Qt sees the program's name alone, so that no test name is taken for
+    // one of its options.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QTranslator qtTranslation;
+    installQtTranslation(qtTranslation);
+
+    std::unique_ptr<QWidget> window = program.window(commandLine);
+    int code = 0;
+    if (window) {
+        window->show();
+        if (program.started)
+            QTimer::singleShot(0, program.started);
+        code = QApplication::exec();
+        window.reset();
+    }
+    if (program.finished)
+        program.finished();
+    return code;
 }

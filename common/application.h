@@ -2,11 +2,36 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class QApplication;
 class QTranslator;
+class QWidget;
 
-// What both programs do before their first window.
+// What both programs do before their first window, and their whole run.
 namespace Application {
+
+// What one program brings to run().
+struct Program
+{
+    const char *name = ""; // as the message without a display names it
+    // Makes the main window, unshown, from the command line (the program,
+    // then the arguments); nothing ends the program at once with 0.
+    std::function<std::unique_ptr<QWidget>(const QStringList &arguments)> window;
+    // Called once the window is up, from the event loop, so that it never
+    // holds the window; may be empty.
+    std::function<void()> started;
+    // Called after the window has gone (or when none was made), before the
+    // application goes; may be empty.
+    std::function<void()> finished;
+};
+
+// Runs a program: checks the display, ignores SIGXFSZ, reads the command
+// line, makes the application with Qt's Russian translation, makes and
+// shows the window and runs the event loop. Returns the program's exit
+// code: 1 without a display, 0 when no window was made.
+int run(int argc, char *argv[], const Program &program);
 
 // False, after one line on standard error naming program, when no display
 // is set and no platform was chosen: Qt would otherwise abort.

@@ -70,20 +70,29 @@ QString passwordRefusal(const QString &path, const ConfFile &conf, bool usersOwn
     return QString();
 }
 
+// An address that names no journal, keeping the text it was given.
+JournalAddress unusable(const QString &text)
+{
+    JournalAddress a;
+    a.text = text;
+    return a;
+}
+
 } // namespace
 
-JournalAddress JournalAddress::parse(const QString &text)
+Result<JournalAddress> JournalAddress::parse(const QString &text)
 {
     JournalAddress a;
     a.text = text;
     if (text.startsWith(QLatin1String("sqlite:"))) {
         a.path = text.mid(7);
         if (a.path.isEmpty()) {
-            a.error = QStringLiteral("в адресе журнала %1 нет пути к файлу").arg(text);
-            return a;
+            return Result<JournalAddress>::failure(
+                    QStringLiteral("в адресе журнала %1 нет пути к файлу").arg(text),
+                    unusable(text));
         }
         a.kind = Kind::Sqlite;
-        return a;
+        return Result<JournalAddress>::success(a);
     }
     static const QLatin1String scheme("postgresql://");
     if (text.startsWith(scheme)) {
@@ -112,15 +121,14 @@ JournalAddress JournalAddress::parse(const QString &text)
         if (slash > 0 && portOk && hostOk && !a.database.isEmpty() && !database.contains(u'/')
             && !database.contains(u'?') && !a.user.contains(u':')) {
             a.kind = Kind::Postgresql;
-            return a;
+            return Result<JournalAddress>::success(a);
         }
     }
-    a = JournalAddress();
-    a.text = text;
-    a.error = QStringLiteral("адрес журнала «%1» не понят: нужен sqlite:ПУТЬ или "
-                             "postgresql://[пользователь@]сервер[:порт]/база")
-                      .arg(text);
-    return a;
+    return Result<JournalAddress>::failure(
+            QStringLiteral("адрес журнала «%1» не понят: нужен sqlite:ПУТЬ или "
+                           "postgresql://[пользователь@]сервер[:порт]/база")
+                    .arg(text),
+            unusable(text));
 }
 
 QString JournalAddress::defaultPath()
@@ -129,7 +137,7 @@ QString JournalAddress::defaultPath()
             + QStringLiteral("/Quivara/journal.sqlite");
 }
 
-JournalAddress JournalAddress::inForce()
+Result<JournalAddress> JournalAddress::inForce()
 {
     const QString fromEnvironment = qEnvironmentVariable("QUIVARA_JOURNAL");
     if (!fromEnvironment.isEmpty())
@@ -141,19 +149,16 @@ JournalAddress JournalAddress::inForce()
         const std::optional<ConfFile> conf = readConf(path);
         if (!conf || conf->journal.isEmpty())
             continue;
-        JournalAddress a = parse(conf->journal);
-        if (!a.isValid() || !conf->hasPassword)
+        Result<JournalAddress> a = parse(conf->journal);
+        if (!a.ok || !conf->hasPassword)
             return a;
         const bool usersOwn = i == 0
                 && folders[0]
                         == QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         const QString refusal = passwordRefusal(path, *conf, usersOwn);
-        if (!refusal.isEmpty()) {
-            a.kind = Kind::Invalid;
-            a.error = refusal;
-            return a;
-        }
-        a.password = conf->password;
+        if (!refusal.isEmpty())
+            return Result<JournalAddress>::failure(refusal, unusable(a.value.text));
+        a.value.password = conf->password;
         return a;
     }
     return parse(QStringLiteral("sqlite:") + defaultPath());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QString>
 
 // Where the journal of results lives: "sqlite:PATH", or
@@ -16,19 +18,20 @@ struct JournalAddress
     int port = -1; // -1: the usual one
     QString database;
     QString password; // from a configuration file; empty: libpq's own (the password file)
-    QString error;    // why there is no usable journal here, in Russian
 
     bool isValid() const { return kind != Kind::Invalid; }
 
-    static JournalAddress parse(const QString &text);
+    // The address text names; a failure, saying why in Russian, for a text
+    // that is no address.
+    static Result<JournalAddress> parse(const QString &text);
 
     // The address in force: QUIVARA_JOURNAL, else journal= of
     // Quivara/journal.conf in the user's and then the system's configuration
     // folders, else the SQLite file in the user's data folder. A password=
     // beside it counts only from a user's file no one else can read, or a
     // system file only root can write; otherwise the address is refused and
-    // error says why.
-    static JournalAddress inForce();
+    // the failure says why.
+    static Result<JournalAddress> inForce();
 
     // The SQLite file used when nothing else is said.
     static QString defaultPath();

@@ -1,5 +1,7 @@
 #include "attempt.h"
 
+#include "attemptfields.h"
+
 #include "testlayout.h"
 
 #include <QJsonArray>
@@ -119,27 +121,29 @@ QByteArray Attempt::toJson() const
                                 {"answer", answer.answer.isNull() ? QJsonValue() : answer.answer},
                                 {"correct", answer.correct}});
     }
-    const QJsonObject object{{"id", id},
-                             {"testTitle", testTitle},
-                             {"testFile", testFile},
-                             {"testSha256", testSha256},
-                             {"testChanges", QJsonArray::fromStringList(testChanges)},
-                             {"testAuthor", testAuthor},
-                             {"student", student},
-                             {"computer", computer},
-                             {"account", account},
-                             {"started", utc(started)},
-                             {"finished", utc(finished)},
-                             {"seconds", seconds},
-                             {"timeLimit", timeLimit},
-                             {"questions", questions},
-                             {"answered", answered},
-                             {"correct", correct},
-                             {"percent", percent},
-                             {"grade", grade},
-                             {"ended", ended},
-                             {"version", version},
-                             {"answers", list}};
+    QJsonObject object;
+    for (const AttemptField &field : AttemptFields::stored()) {
+        const QString key = QLatin1String(field.jsonKey);
+        switch (field.kind) {
+        case AttemptField::Kind::Text:
+            object.insert(key, this->*field.text);
+            break;
+        case AttemptField::Kind::Time:
+            object.insert(key, utc(this->*field.time));
+            break;
+        case AttemptField::Kind::Number:
+            object.insert(key, this->*field.number);
+            break;
+        case AttemptField::Kind::Versions:
+            object.insert(key, testSha256);
+            object.insert(QLatin1String(AttemptFields::ChangesKey),
+                          QJsonArray::fromStringList(testChanges));
+            break;
+        case AttemptField::Kind::Key:
+            break;
+        }
+    }
+    object.insert(QStringLiteral("answers"), list);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -151,35 +155,33 @@ std::optional<Attempt> Attempt::fromJson(const QByteArray &json)
         return std::nullopt;
     const QJsonObject o = doc.object();
     Attempt a;
-    a.id = o["id"].toString();
+    for (const AttemptField &field : AttemptFields::stored()) {
+        const QJsonValue v = o[QLatin1String(field.jsonKey)];
+        switch (field.kind) {
+        case AttemptField::Kind::Text:
+            a.*field.text = v.toString();
+            break;
+        case AttemptField::Kind::Time:
+            a.*field.time = QDateTime::fromString(v.toString(), Qt::ISODate).toUTC();
+            break;
+        case AttemptField::Kind::Number: {
+            // A number that is not a whole one in range reads as -1, which no field takes.
+            const double d = v.toDouble(-1);
+            a.*field.number
+                    = v.isDouble() && d == std::floor(d) && d >= 0 && d <= INT_MAX ? int(d) : -1;
+            break;
+        }
+        case AttemptField::Kind::Versions:
+            a.testSha256 = v.toString();
+            for (const QJsonValue &change : o[QLatin1String(AttemptFields::ChangesKey)].toArray())
+                a.testChanges.append(change.toString());
+            break;
+        case AttemptField::Kind::Key:
+            break;
+        }
+    }
     if (a.id.isEmpty())
         return std::nullopt;
-    a.testTitle = o["testTitle"].toString();
-    a.testFile = o["testFile"].toString();
-    a.testSha256 = o["testSha256"].toString();
-    for (const QJsonValue &v : o["testChanges"].toArray())
-        a.testChanges.append(v.toString());
-    a.testAuthor = o["testAuthor"].toString();
-    a.student = o["student"].toString();
-    a.computer = o["computer"].toString();
-    a.account = o["account"].toString();
-    a.started = QDateTime::fromString(o["started"].toString(), Qt::ISODate).toUTC();
-    a.finished = QDateTime::fromString(o["finished"].toString(), Qt::ISODate).toUTC();
-    // A number that is not a whole one in range reads as -1, which no field takes.
-    const auto number = [&o](const char *key) {
-        const QJsonValue v = o[QLatin1String(key)];
-        const double d = v.toDouble(-1);
-        return v.isDouble() && d == std::floor(d) && d >= 0 && d <= INT_MAX ? int(d) : -1;
-    };
-    a.seconds = number("seconds");
-    a.timeLimit = number("timeLimit");
-    a.questions = number("questions");
-    a.answered = number("answered");
-    a.correct = number("correct");
-    a.percent = number("percent");
-    a.grade = number("grade");
-    a.ended = o["ended"].toString();
-    a.version = o["version"].toString();
     for (const QJsonValue &v : o["answers"].toArray()) {
         const QJsonObject item = v.toObject();
         AttemptAnswer answer;

@@ -1,5 +1,8 @@
 #include "journal.h"
 
+#include "attemptfields.h"
+#include "attempttext.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QDeadlineTimer>
@@ -9,40 +12,35 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
-// The tables, alike in SQLite and PostgreSQL. Times are ISO 8601 text in
-// UTC, which sorts as the times do; student_key is the name case-folded,
-// for a search that ignores case in any alphabet.
-const char *const Tables[] = {
-        "CREATE TABLE IF NOT EXISTS journal_schema (version INTEGER NOT NULL)",
-        "CREATE TABLE IF NOT EXISTS attempts ("
-        " id TEXT PRIMARY KEY, test_title TEXT NOT NULL, test_file TEXT NOT NULL,"
-        " test_sha256 TEXT NOT NULL, test_author TEXT NOT NULL, student TEXT NOT NULL,"
-        " student_key TEXT NOT NULL, computer TEXT NOT NULL, account TEXT NOT NULL,"
-        " started_utc TEXT NOT NULL, finished_utc TEXT NOT NULL, seconds INTEGER NOT NULL,"
-        " time_limit INTEGER NOT NULL, questions INTEGER NOT NULL, answered INTEGER NOT NULL,"
-        " correct INTEGER NOT NULL, percent INTEGER NOT NULL, grade INTEGER NOT NULL,"
-        " ended TEXT NOT NULL, program_version TEXT NOT NULL)",
-        "CREATE TABLE IF NOT EXISTS answers ("
-        " attempt_id TEXT NOT NULL REFERENCES attempts(id) ON DELETE CASCADE,"
-        " position INTEGER NOT NULL, section TEXT NOT NULL, question TEXT NOT NULL,"
-        " answer TEXT, correct INTEGER NOT NULL, PRIMARY KEY (attempt_id, position))",
-        "CREATE INDEX IF NOT EXISTS attempts_by_finish ON attempts (finished_utc)",
-        "CREATE INDEX IF NOT EXISTS attempts_by_test ON attempts (test_title, finished_utc)",
-};
-
-const char *const AttemptColumns
-        = "id, test_title, test_file, test_sha256, test_author, student, computer, account,"
-          " started_utc, finished_utc, seconds, time_limit, questions, answered, correct,"
-          " percent, grade, ended, program_version";
-
-// The test's SHA-256 as the journal keeps it: of the version loaded, then
-// of each other version read during the run, blank separated, so that a
-// journal of any version holds them in its one column.
-QString storedSha256(const Attempt &a)
+// The tables, alike in SQLite and PostgreSQL, the attempts table as its
+// fields say. Times are ISO 8601 text in UTC, which sorts as the times do.
+const QStringList &tables()
 {
-    return (QStringList{a.testSha256} + a.testChanges).join(u' ');
+    static const QStringList statements{
+            QStringLiteral("CREATE TABLE IF NOT EXISTS journal_schema (version INTEGER NOT NULL)"),
+            AttemptFields::createTable(),
+            QStringLiteral(
+                    "CREATE TABLE IF NOT EXISTS answers ("
+                    " attempt_id TEXT NOT NULL REFERENCES attempts(id) ON DELETE CASCADE,"
+                    " position INTEGER NOT NULL, section TEXT NOT NULL, question TEXT NOT NULL,"
+                    " answer TEXT, correct INTEGER NOT NULL, PRIMARY KEY (attempt_id, position))"),
+            QStringLiteral(
+                    "CREATE INDEX IF NOT EXISTS attempts_by_finish ON attempts (finished_utc)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS attempts_by_test ON attempts (test_title,"
+                           " finished_utc)"),
+    };
+    return statements;
+}
+
+const AttemptField &fieldOf(AttemptField::Kind kind)
+{
+    const QList<AttemptField> &fields = AttemptFields::all();
+    return *std::find_if(fields.begin(), fields.end(),
+                         [kind](const AttemptField &f) { return f.kind == kind; });
 }
 
 // Executes sql, trying again for a while where another program holds the
@@ -60,16 +58,11 @@ bool execPatiently(QSqlQuery &q, const QString &sql)
     return true;
 }
 
-// A statement of Tables as SQLite keeps it in sqlite_master: as written,
+// A statement of tables() as SQLite keeps it in sqlite_master: as written,
 // without its IF NOT EXISTS.
-QString asKept(const char *statement)
+QString asKept(QString statement)
 {
-    return QString::fromLatin1(statement).remove(QLatin1String("IF NOT EXISTS "));
-}
-
-QString utc(const QDateTime &time)
-{
-    return time.toUTC().toString(Qt::ISODate);
+    return statement.remove(QLatin1String("IF NOT EXISTS "));
 }
 
 QDateTime fromUtc(const QVariant &text)
@@ -89,12 +82,19 @@ QString containing(QString text)
 
 } // namespace
 
+Journal::Journal(const Result<JournalAddress> &address)
+    : Journal(address.value)
+{
+    if (!address.ok)
+        m_error = address.message;
+}
+
 Journal::Journal(const JournalAddress &address)
     : m_address(address)
     , m_connection(QStringLiteral("journal-") + QUuid::createUuid().toString(QUuid::Id128))
 {
     if (!address.isValid()) {
-        m_error = address.error;
+        m_error = QStringLiteral("адрес журнала «%1» не понят").arg(address.text);
         return;
     }
     const bool sqlite = address.kind == JournalAddress::Kind::Sqlite;
@@ -147,16 +147,22 @@ Journal::~Journal()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
+Outcome Journal::failure(const QString &what, const QString &detail)
+{
+    return Outcome::failure(
+            detail.trimmed().isEmpty() ? what : what + QStringLiteral(": ") + detail.trimmed());
+}
+
 bool Journal::fail(const QString &what, const QString &detail)
 {
-    m_error = detail.trimmed().isEmpty() ? what : what + QStringLiteral(": ") + detail.trimmed();
+    m_error = failure(what, detail).message;
     return false;
 }
 
 QString Journal::foreignObject(QSqlQuery &q)
 {
     QHash<QString, QString> made; // by name
-    for (const char *statement : Tables) {
+    for (const QString &statement : tables()) {
         const QString sql = asKept(statement);
         made.insert(sql.section(u' ', 2, 2), sql);
     }
@@ -189,7 +195,7 @@ bool Journal::newerVersion() const
     QSqlQuery q(database());
     q.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"));
     q.addBindValue(QStringLiteral("journal_schema"));
-    if (!q.exec() || !q.next() || q.value(0).toString() != asKept(Tables[0]))
+    if (!q.exec() || !q.next() || q.value(0).toString() != asKept(tables()[0]))
         return false;
     return q.exec(QStringLiteral("SELECT max(version) FROM journal_schema")) && q.next()
             && q.value(0).toInt() > SchemaVersion;
@@ -235,8 +241,8 @@ bool Journal::prepareSqlite()
         return fail(QStringLiteral("в журнал %1 нельзя писать").arg(m_address.path),
                     q.lastError().text());
     bool ok = true;
-    for (const char *statement : Tables)
-        ok = ok && q.exec(QLatin1String(statement));
+    for (const QString &statement : tables())
+        ok = ok && q.exec(statement);
     ok = ok && q.exec(QStringLiteral("SELECT count(*) FROM journal_schema")) && q.next();
     const bool empty = ok && q.value(0).toInt() == 0;
     if (ok && empty) {
@@ -271,35 +277,29 @@ bool Journal::checkSchema()
     return true;
 }
 
-bool Journal::record(const Attempt &a)
+Outcome Journal::record(const Attempt &a)
 {
     if (!m_open)
-        return false;
+        return Outcome::failure(m_error);
     // The journal keeps only what a run can give.
     if (const QString fault = a.fault(); !fault.isEmpty())
-        return fail(QStringLiteral("результат не записан в журнал %1").arg(m_address.text),
-                    QStringLiteral("попытка не сходится: ") + fault);
+        return failure(QStringLiteral("результат не записан в журнал %1").arg(m_address.text),
+                       QStringLiteral("попытка не сходится: ") + fault);
     QSqlDatabase db = database();
     if (!db.transaction())
-        return fail(QStringLiteral("в журнал нельзя писать"), db.lastError().text());
+        return failure(QStringLiteral("в журнал нельзя писать"), db.lastError().text());
     QSqlQuery q(db);
-    bool ok = q.prepare(QStringLiteral(
-            "INSERT INTO attempts (id, test_title, test_file, test_sha256, test_author, student,"
-            " student_key, computer, account, started_utc, finished_utc, seconds, time_limit,"
-            " questions, answered, correct, percent, grade, ended, program_version)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-            " ON CONFLICT DO NOTHING"));
     // A text not set (no name asked, say) is stored empty: a null one would bind as NULL.
     const auto text = [](const QString &t) { return t.isNull() ? QStringLiteral("") : t; };
-    for (const QString &t :
-         {a.id, a.testTitle, a.testFile, storedSha256(a), a.testAuthor, a.student,
-          a.student.toCaseFolded(), a.computer, a.account, utc(a.started), utc(a.finished)})
-        q.addBindValue(text(t));
-    for (const int number :
-         {a.seconds, a.timeLimit, a.questions, a.answered, a.correct, a.percent, a.grade})
-        q.addBindValue(number);
-    q.addBindValue(text(a.ended));
-    q.addBindValue(text(a.version));
+    QStringList columns;
+    for (const AttemptField &field : AttemptFields::all())
+        columns.append(QLatin1String(field.column));
+    bool ok = q.prepare(
+            QStringLiteral("INSERT INTO attempts (%1) VALUES (?%2) ON CONFLICT DO NOTHING")
+                    .arg(columns.join(QLatin1String(", ")),
+                         QStringLiteral(", ?").repeated(columns.size() - 1)));
+    for (const AttemptField &field : AttemptFields::all())
+        q.addBindValue(field.sqlValue(a));
     ok = ok && q.exec();
     // An attempt stored before (a retry from the spool) keeps its answers.
     const bool isNew = ok && q.numRowsAffected() == 1;
@@ -321,15 +321,16 @@ bool Journal::record(const Attempt &a)
     if (!ok || !db.commit()) {
         const QString detail = ok ? db.lastError().text() : q.lastError().text();
         db.rollback();
-        return fail(QStringLiteral("результат не записан в журнал %1").arg(m_address.text), detail);
+        return failure(QStringLiteral("результат не записан в журнал %1").arg(m_address.text),
+                       detail);
     }
     // A file on this computer is read back, which its user could have made
     // drop or change the rows. (A server's students may not read, and its
     // rules are the server's.)
     if (m_address.kind == JournalAddress::Kind::Sqlite && !stored(a))
-        return fail(QStringLiteral("результат не записан в журнал %1").arg(m_address.text),
-                    QStringLiteral("после записи его там нет"));
-    return true;
+        return failure(QStringLiteral("результат не записан в журнал %1").arg(m_address.text),
+                       QStringLiteral("после записи его там нет"));
+    return Outcome::success();
 }
 
 bool Journal::stored(const Attempt &a) const
@@ -342,7 +343,7 @@ bool Journal::stored(const Attempt &a) const
     q.addBindValue(a.student.isNull() ? QStringLiteral("") : a.student);
     for (const int number : {a.questions, a.answered, a.correct, a.percent, a.grade})
         q.addBindValue(number);
-    q.addBindValue(storedSha256(a));
+    q.addBindValue(fieldOf(AttemptField::Kind::Versions).sqlValue(a));
     if (!q.exec() || !q.next() || q.value(0).toInt() != 1)
         return false;
     q.prepare(QStringLiteral("SELECT count(*) FROM answers WHERE attempt_id = ?"));
@@ -398,10 +399,8 @@ QString Journal::shown(Column column, const QVariant &value)
     switch (column) {
     case Date:
         return fromUtc(value).toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-    case Time: {
-        const int seconds = value.toInt();
-        return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    }
+    case Time:
+        return AttemptText::duration(value.toInt());
     case Grade:
         return value.toInt() > 0 ? value.toString() : QString();
     default:
@@ -453,27 +452,9 @@ QStringList Journal::tests() const
 Attempt Journal::attemptOf(const QSqlQuery &row) const
 {
     Attempt a;
-    a.id = row.value(0).toString();
-    a.testTitle = row.value(1).toString();
-    a.testFile = row.value(2).toString();
-    const QStringList versions = row.value(3).toString().split(u' ', Qt::SkipEmptyParts);
-    a.testSha256 = versions.value(0);
-    a.testChanges = versions.mid(1);
-    a.testAuthor = row.value(4).toString();
-    a.student = row.value(5).toString();
-    a.computer = row.value(6).toString();
-    a.account = row.value(7).toString();
-    a.started = fromUtc(row.value(8));
-    a.finished = fromUtc(row.value(9));
-    a.seconds = row.value(10).toInt();
-    a.timeLimit = row.value(11).toInt();
-    a.questions = row.value(12).toInt();
-    a.answered = row.value(13).toInt();
-    a.correct = row.value(14).toInt();
-    a.percent = row.value(15).toInt();
-    a.grade = row.value(16).toInt();
-    a.ended = row.value(17).toString();
-    a.version = row.value(18).toString();
+    const QList<AttemptField> &fields = AttemptFields::stored();
+    for (int i = 0; i < fields.size(); ++i)
+        fields[i].setFromSql(a, row.value(i));
     return a;
 }
 
@@ -502,7 +483,7 @@ std::optional<Attempt> Journal::attempt(const QString &id) const
 {
     QSqlQuery q(database());
     q.prepare(QStringLiteral("SELECT %1 FROM attempts WHERE id = ?")
-                      .arg(QLatin1String(AttemptColumns)));
+                      .arg(AttemptFields::selectList()));
     q.addBindValue(id);
     if (!q.exec() || !q.next())
         return std::nullopt;
@@ -517,7 +498,7 @@ QList<Attempt> Journal::attemptsAt(const QString &test) const
     QSqlQuery q(database());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT %1 FROM attempts WHERE test_title = ? ORDER BY finished_utc")
-                      .arg(QLatin1String(AttemptColumns)));
+                      .arg(AttemptFields::selectList()));
     q.addBindValue(test);
     q.exec();
     while (q.next())
@@ -527,11 +508,11 @@ QList<Attempt> Journal::attemptsAt(const QString &test) const
     return list;
 }
 
-bool Journal::remove(const QStringList &ids)
+Outcome Journal::remove(const QStringList &ids)
 {
     QSqlDatabase db = database();
     if (!db.transaction())
-        return fail(QStringLiteral("из журнала нельзя удалять"), db.lastError().text());
+        return failure(QStringLiteral("из журнала нельзя удалять"), db.lastError().text());
     QSqlQuery q(db);
     // The answers first: a server's tables may be owned by another role.
     bool ok = true;
@@ -546,7 +527,7 @@ bool Journal::remove(const QStringList &ids)
     if (!ok || !db.commit()) {
         const QString detail = ok ? db.lastError().text() : q.lastError().text();
         db.rollback();
-        return fail(QStringLiteral("попытки не удалены из журнала"), detail);
+        return failure(QStringLiteral("попытки не удалены из журнала"), detail);
     }
-    return true;
+    return Outcome::success();
 }

@@ -20,21 +20,25 @@ public:
     static constexpr int SchemaVersion = 1;
 
     explicit Journal(const JournalAddress &address);
+    // An address that could not be had leaves the journal closed, its
+    // message the error.
+    explicit Journal(const Result<JournalAddress> &address);
     ~Journal();
     Journal(const Journal &) = delete;
     Journal &operator=(const Journal &) = delete;
 
     bool isOpen() const { return m_open; }
-    // Why the journal could not be opened or written, in Russian.
+    // Why the journal could not be opened, in Russian.
     QString error() const { return m_error; }
     // Whether it could not be opened because the file holds objects the
     // program did not make: error() then begins "Журнал ... повреждён: ".
     bool isDamaged() const { return m_damaged; }
     const JournalAddress &address() const { return m_address; }
 
-    // Stores the attempt and its answers, or nothing of them; true too when
-    // an attempt of that id is stored already.
-    bool record(const Attempt &attempt);
+    // Stores the attempt and its answers, or nothing of them; a success too
+    // when an attempt of that id is stored already. A failure says why, in
+    // Russian.
+    Outcome record(const Attempt &attempt);
 
     // The teacher's view: the attempts newest first, or sorted by a column.
     // Test is the title as shown, marked when the test changed while it
@@ -76,12 +80,15 @@ public:
     std::optional<Attempt> attempt(const QString &id) const;
     // Every attempt at a test, with its answers, for the statistics.
     QList<Attempt> attemptsAt(const QString &test) const;
-    bool remove(const QStringList &ids);
+    // Removes the attempts and their answers, all or none.
+    Outcome remove(const QStringList &ids);
 
     QSqlDatabase database() const { return QSqlDatabase::database(m_connection, false); }
 
 private:
+    // Keeps why the journal could not be opened; false, for the opening to return.
     bool fail(const QString &what, const QString &detail);
+    static Outcome failure(const QString &what, const QString &detail);
     bool prepareSqlite();
     // What in an SQLite file is not as the program made it, or nothing,
     // from the rows (type, name, sql) of its sqlite_master.

@@ -1,18 +1,16 @@
 #include "spool.h"
 
 #include "filestore.h"
+#include "journal.h"
 
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <future>
 #include <memory>
-
-namespace Spool {
 
 namespace {
 
@@ -25,61 +23,75 @@ QString fileOf(const QString &folder, const QString &id)
     return folder + u'/' + id + Suffix;
 }
 
-// One delivery at a time in a program: two would only race to store the same attempts.
-QMutex delivering;
+} // namespace
 
-QMutex threadsLock;
-QList<QThread *> threads;
+Spool::Spool(const Result<JournalAddress> &journal, const QString &folder,
+             std::chrono::milliseconds wait)
+    : m_journal(journal)
+    , m_folder(folder)
+    , m_wait(wait)
+{
+}
 
-// Runs work on a thread of its own, kept until it ends or the program waits for it.
-void runAside(std::function<void()> work)
+Spool::~Spool()
+{
+    // Each delivery ends before the spool does; a thread deleted here takes
+    // its pending "finished" call, which would reach a spool no longer there.
+    QList<QThread *> running;
+    {
+        const QMutexLocker lock(&m_threadsLock);
+        running.swap(m_threads);
+    }
+    for (QThread *thread : running) {
+        thread->wait();
+        delete thread;
+    }
+}
+
+QString Spool::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/Quivara/spool");
+}
+
+void Spool::runAside(std::function<void()> work)
 {
     QThread *thread = QThread::create(std::move(work));
     {
-        const QMutexLocker lock(&threadsLock);
-        threads.append(thread);
+        const QMutexLocker lock(&m_threadsLock);
+        m_threads.append(thread);
     }
-    QObject::connect(thread, &QThread::finished, thread, [thread] {
+    QObject::connect(thread, &QThread::finished, thread, [this, thread] {
         {
-            const QMutexLocker lock(&threadsLock);
-            threads.removeOne(thread);
+            const QMutexLocker lock(&m_threadsLock);
+            m_threads.removeOne(thread);
         }
         thread->deleteLater();
     });
     thread->start();
 }
 
-} // namespace
-
-QString defaultFolder()
+Outcome Spool::put(const Attempt &attempt) const
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-            + QStringLiteral("/Quivara/spool");
-}
-
-bool put(const Attempt &attempt, const QString &folder, QString *error)
-{
-    const auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("папка %1 не создаётся").arg(QDir::toNativeSeparators(folder)));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QSaveFile file(fileOf(folder, attempt.id));
+    if (!QDir().mkpath(m_folder))
+        return Outcome::failure(
+                QStringLiteral("папка %1 не создаётся").arg(QDir::toNativeSeparators(m_folder)));
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QSaveFile file(fileOf(m_folder, attempt.id));
     if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("файл в папке %1 не создаётся: %2")
-                            .arg(QDir::toNativeSeparators(folder), file.errorString()));
+        return Outcome::failure(
+                QStringLiteral("файл в папке %1 не создаётся: %2")
+                        .arg(QDir::toNativeSeparators(m_folder), file.errorString()));
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QByteArray json = attempt.toJson();
     if (file.write(json) != json.size() || !file.commit())
-        return fail(QStringLiteral("файл в папке %1 не записан: %2")
-                            .arg(QDir::toNativeSeparators(folder), file.errorString()));
-    return true;
+        return Outcome::failure(
+                QStringLiteral("файл в папке %1 не записан: %2")
+                        .arg(QDir::toNativeSeparators(m_folder), file.errorString()));
+    return Outcome::success();
 }
 
-QStringList pending(const QString &folder)
+QStringList Spool::pendingIn(const QString &folder)
 {
     QStringList files;
     const QDir dir(folder);
@@ -89,18 +101,15 @@ QStringList pending(const QString &folder)
     return files;
 }
 
-bool deliver(const JournalAddress &address, const QString &folder, QString *error)
+Outcome Spool::deliver()
 {
-    const QMutexLocker lock(&delivering);
-    const QStringList files = pending(folder);
+    const QMutexLocker lock(&m_delivering);
+    const QStringList files = pending();
     if (files.isEmpty())
-        return true;
-    Journal journal(address);
-    if (!journal.isOpen()) {
-        if (error)
-            *error = journal.error();
-        return false;
-    }
+        return Outcome::success();
+    Journal journal(m_journal);
+    if (!journal.isOpen())
+        return Outcome::failure(journal.error());
     for (const QString &path : files) {
         // Opened without blocking and never through a link: a FIFO or a link
         // out of the folder is no attempt, and no delivery waits on it.
@@ -117,56 +126,53 @@ bool deliver(const JournalAddress &address, const QString &folder, QString *erro
             QFile::rename(path, path + QStringLiteral(".unreadable"));
             continue;
         }
-        if (!journal.record(*attempt)) {
-            if (error)
-                *error = journal.error();
-            return false;
-        }
+        if (const Outcome stored = journal.record(*attempt); !stored.ok)
+            return stored;
         QFile::remove(path);
     }
-    return true;
+    return Outcome::success();
 }
 
-Recording record(const Attempt &attempt, std::chrono::milliseconds wait, const QString &folder)
+Result<Spool::Recorded> Spool::record(const Attempt &attempt)
 {
     // The delivery would put such an attempt aside, and no file would be
     // left to tell it from one stored.
     if (const QString fault = attempt.fault(); !fault.isEmpty())
-        return {Recorded::Lost, QStringLiteral("попытка не сходится: ") + fault};
-    QString spoolError;
-    if (!put(attempt, folder, &spoolError)) {
+        return Result<Recorded>::failure(QStringLiteral("попытка не сходится: ") + fault,
+                                         Recorded::Lost);
+    if (const Outcome spooled = put(attempt); !spooled.ok) {
         // No spool to fall back on: the journal is tried here, the only chance.
-        Journal journal(JournalAddress::inForce());
-        if (journal.record(attempt))
-            return {Recorded::Stored, QString()};
-        return {Recorded::Lost,
-                QStringLiteral("%1, а журнал не принял его: %2").arg(spoolError, journal.error())};
+        Journal journal(m_journal);
+        const Outcome stored = journal.record(attempt);
+        if (stored.ok)
+            return Result<Recorded>::success(Recorded::Stored);
+        return Result<Recorded>::failure(QStringLiteral("%1, а журнал не принял его: %2")
+                                                 .arg(spooled.message, stored.message),
+                                         Recorded::Lost);
     }
     auto done = std::make_shared<std::promise<bool>>();
     std::future<bool> delivered = done->get_future();
-    runAside([done, folder] { done->set_value(deliver(JournalAddress::inForce(), folder)); });
-    if (delivered.wait_for(wait) != std::future_status::ready)
-        return {Recorded::Spooled, QString()};
-    const bool stored = delivered.get() && !QFile::exists(fileOf(folder, attempt.id));
-    return {stored ? Recorded::Stored : Recorded::Spooled, QString()};
+    runAside([this, done] { done->set_value(deliver().ok); });
+    if (delivered.wait_for(m_wait) != std::future_status::ready)
+        return Result<Recorded>::success(Recorded::Spooled);
+    const bool stored = delivered.get() && !QFile::exists(fileOf(m_folder, attempt.id));
+    return Result<Recorded>::success(stored ? Recorded::Stored : Recorded::Spooled);
 }
 
-void deliverInBackground(const QString &folder)
+void Spool::deliverInBackground()
 {
-    if (pending(folder).isEmpty())
+    if (pending().isEmpty())
         return;
-    runAside([folder] { deliver(JournalAddress::inForce(), folder); });
+    runAside([this] { deliver(); });
 }
 
-void finishDeliveries()
+void Spool::finishDeliveries()
 {
     QList<QThread *> running;
     {
-        const QMutexLocker lock(&threadsLock);
-        running = threads;
+        const QMutexLocker lock(&m_threadsLock);
+        running = m_threads;
     }
     for (QThread *thread : running)
         thread->wait();
 }
-
-} // namespace Spool

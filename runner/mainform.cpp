@@ -37,8 +37,9 @@ QAction *menuItem(QMenu *menu, const QString &text, const QString &image, const 
 
 } // namespace
 
-TMForm::TMForm(const QString &testPath, QWidget *parent)
+TMForm::TMForm(const QString &testPath, Spool *spool, QWidget *parent)
     : QMainWindow(parent)
+    , m_spool(spool)
 {
     setObjectName(QStringLiteral("MForm"));
     setWindowTitle(ProgramTitle);
@@ -347,14 +348,14 @@ void TMForm::endRun(const TestRun::Finish &finish)
     m_clockTick.stop();
     TestPanel->hide();
     // Into the journal, or the spool when the journal does not take it in time.
-    const Spool::Recording recorded = Spool::record(finish.attempt, JournalWait);
+    const Result<Spool::Recorded> recorded = spool()->record(finish.attempt);
     if (finish.timeUp)
         showMessage(this, ProgramTitle, QStringLiteral("Время вышло!"));
     showMessage(this, ProgramTitle, finish.message);
-    if (recorded.outcome == Spool::Recorded::Spooled)
+    if (!recorded.ok)
+        showMessage(this, ProgramTitle, lostNotice(recorded.message, finish.attempt));
+    else if (recorded.value == Spool::Recorded::Spooled)
         showMessage(this, ProgramTitle, SpooledNotice);
-    else if (recorded.outcome == Spool::Recorded::Lost)
-        showMessage(this, ProgramTitle, lostNotice(recorded.reason, finish.attempt));
     if (!finish.review.isEmpty()) {
         ReviewBox review(reviewText(finish.review, finish.reviewLevel), this);
         review.exec();
@@ -364,6 +365,19 @@ void TMForm::endRun(const TestRun::Finish &finish)
         return;
     }
     showView(m_run.view());
+}
+
+// The window's own spool, if it made one, waits here for its deliveries.
+TMForm::~TMForm() = default;
+
+Spool *TMForm::spool()
+{
+    if (!m_spool) {
+        m_ownSpool = std::make_unique<Spool>(JournalAddress::inForce(), Spool::defaultFolder(),
+                                             JournalWait);
+        m_spool = m_ownSpool.get();
+    }
+    return m_spool;
 }
 
 QString TMForm::lostNotice(const QString &reason, const Attempt &attempt)

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <memory>
 
 class QAction;
 class QFileDialog;
@@ -15,6 +16,7 @@ class QMenu;
 class QPushButton;
 class QWidget;
 class RadioGroupBox;
+class Spool;
 class TAboutBox;
 
 // The runner's main window: a start screen with one button, and the question
@@ -33,8 +35,12 @@ public:
     static QString lostNotice(const QString &reason, const Attempt &attempt);
 
     // Loads the test named by testPath, if any, before the window is shown;
-    // a message from that load is shown first.
-    explicit TMForm(const QString &testPath = QString(), QWidget *parent = nullptr);
+    // a message from that load is shown first. Each finished attempt is
+    // recorded through spool; without one, through a spool of the window's
+    // own, for the journal in force, made when first needed.
+    explicit TMForm(const QString &testPath = QString(), Spool *spool = nullptr,
+                    QWidget *parent = nullptr);
+    ~TMForm() override;
 
     const TestRun &run() const { return m_run; }
     // The clock the time limit counts on, for tests to control.
@@ -66,8 +72,11 @@ private:
     void tick();
     void closeOpenBoxes();
     void endRun(const TestRun::Finish &finish);
+    Spool *spool();
 
     TestRun m_run;
+    Spool *m_spool = nullptr;
+    std::unique_ptr<Spool> m_ownSpool;
     QString m_lastChosen;
 
     QWidget *m_client = nullptr;

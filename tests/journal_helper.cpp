@@ -1,7 +1,7 @@
 // Records one attempt through the journal library, as a runner does when a
 // test is finished: journal-helper ID STUDENT. The journal is the one in
 // force (QUIVARA_JOURNAL); the spool is the one in XDG_DATA_HOME. Exits 0
-// when the attempt was stored, 1 when it was spooled.
+// when the attempt was stored, 1 when it was spooled or lost.
 #include "spool.h"
 
 #include <QCoreApplication>
@@ -23,7 +23,8 @@ int main(int argc, char *argv[])
     a.ended = QStringLiteral("student");
     a.answers.append(
             {QStringLiteral("Q0"), QStringLiteral("Вопрос"), QStringLiteral("Ответ"), true});
-    const Spool::Recording recorded = Spool::record(a, std::chrono::seconds(30));
-    Spool::finishDeliveries();
-    return recorded.outcome == Spool::Recorded::Stored ? 0 : 1;
+    Spool spool(JournalAddress::inForce(), Spool::defaultFolder(), std::chrono::seconds(30));
+    const Result<Spool::Recorded> recorded = spool.record(a);
+    spool.finishDeliveries();
+    return recorded.ok && recorded.value == Spool::Recorded::Stored ? 0 : 1;
 }

@@ -80,10 +80,12 @@ public:
                 && psql(database, {"-f", script});
     }
 
+    // The server's host in an address: its socket folder, percent-encoded.
+    QString host() const { return QString::fromLatin1(QUrl::toPercentEncoding(m_dir.path())); }
+
     QString address(const QString &user, const QString &database) const
     {
-        return QStringLiteral("postgresql://%1@%2/%3")
-                .arg(user, QString::fromLatin1(QUrl::toPercentEncoding(m_dir.path())), database);
+        return QStringLiteral("postgresql://%1@%2/%3").arg(user, host(), database);
     }
 
 private:

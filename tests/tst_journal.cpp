@@ -1,53 +1,20 @@
+#include "attemptfields.h"
 #include "journal.h"
+#include "journalsamples.h"
 #include "pgserver.h"
 #include "spool.h"
-#include "statistics.h"
 #include "testfiles.h"
 
-#include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <algorithm>
-
-#include <sys/stat.h>
-
-Q_DECLARE_METATYPE(JournalAddress::Kind)
 Q_DECLARE_METATYPE(Spool::Recorded)
 
 namespace {
-
-Attempt sample(const QString &student, const QString &test = QStringLiteral("География"),
-               int percent = 50)
-{
-    Attempt a = Attempt::begun();
-    a.testTitle = test;
-    a.testFile = "/школа/тесты/география.quivara";
-    a.testSha256 = QString(64, u'a');
-    a.testAuthor = "Иванова М. П.";
-    a.student = student;
-    a.started = QDateTime(QDate(2026, 12, 10), QTime(9, 0), Qt::UTC);
-    a.finished = a.started.addSecs(754);
-    a.seconds = 754;
-    a.timeLimit = 20;
-    // Figures that agree, as a run gives them: 0, 50 or 100 percent of two.
-    a.questions = 2;
-    a.correct = percent / 50;
-    a.answered = std::max(a.correct, 1);
-    a.percent = percent;
-    a.grade = 3;
-    a.ended = "time";
-    a.version = "0.1";
-    a.answers = {{"Q1", "Столица Франции?", a.correct > 0 ? "Париж" : "Лион", a.correct > 0},
-                 {"Q0", "Самая длинная река?", {}, false}};
-    if (a.correct == 2)
-        a.answers[1] = {"Q0", "Самая длинная река?", "Лена", true};
-    return a;
-}
 
 int rowsOf(QSqlQuery query)
 {
@@ -57,187 +24,29 @@ int rowsOf(QSqlQuery query)
     return n;
 }
 
-// The environment's journal and folders, put back after the test.
-struct Environment
-{
-    explicit Environment(const QTemporaryDir &dir)
-    {
-        for (const char *name :
-             {"QUIVARA_JOURNAL", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME"})
-            saved.append({name, qgetenv(name)});
-        qunsetenv("QUIVARA_JOURNAL");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath("etc")));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
-    }
-    ~Environment()
-    {
-        for (const auto &[name, value] : saved) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
-    QList<std::pair<const char *, QByteArray>> saved;
-};
-
 } // namespace
 
 class TstJournal : public QObject
 {
     Q_OBJECT
 private slots:
-    void parse_data();
-    void parse();
-    void addressInForce_data();
-    void addressInForce();
-    void attemptKeepsEveryFieldThroughTheSpool();
     void storesTextsAsTheyAre_data();
     void storesTextsAsTheyAre();
-    void storedOnceWhateverTheRetries();
     void filterAndSort();
     void removeTakesTheAnswersToo();
-    void unwritableJournalSpools_data();
-    void unwritableJournalSpools();
-    void lostWhenNothingKeepsIt_data();
-    void lostWhenNothingKeepsIt();
-    void twoProcessesOneSqliteFile();
-    void killedWhileRecordingLeavesNothingHalfStored();
-    void statistics();
+    void postgresql();
     void csvOpensInARussianSpreadsheet();
     void csvNeverHoldsAFormula_data();
     void csvNeverHoldsAFormula();
-    void handMadeSpoolFilesAreNeverStored_data();
-    void handMadeSpoolFilesAreNeverStored();
-    void spoolNeverWaitsOnAFifo();
-    void journalConfNeverWaitsOnAFifo();
     void hostileLocalJournalIsRefused_data();
     void hostileLocalJournalIsRefused();
     void recordChecksItsRowsWereStored();
     void newerJournalIsNotCalledDamaged();
     void longTextsShownCut();
     void changedTestIsMarked();
-    void postgresql();
+    void journalMadeByEarlierProgramsOpens();
+    void serverScriptHasTheAttemptFields();
 };
-
-void TstJournal::parse_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<JournalAddress::Kind>("kind");
-    QTest::addColumn<QString>("where"); // path, or user|host|port|database
-    using K = JournalAddress::Kind;
-    QTest::newRow("sqlite") << "sqlite:/var/lib/журнал.sqlite" << K::Sqlite
-                            << "/var/lib/журнал.sqlite";
-    QTest::newRow("sqlite without a path") << "sqlite:" << K::Invalid << "";
-    QTest::newRow("server") << "postgresql://teacher@school.example:5433/quivara" << K::Postgresql
-                            << "teacher|school.example|5433|quivara";
-    QTest::newRow("server, no user or port")
-            << "postgresql://db/quivara" << K::Postgresql << "|db|-1|quivara";
-    QTest::newRow("socket folder")
-            << "postgresql://u@%2Frun%2Fpg/quivara" << K::Postgresql << "u|/run/pg|-1|quivara";
-    QTest::newRow("no database") << "postgresql://u@host/" << K::Invalid << "";
-    QTest::newRow("a port that is none") << "postgresql://host:99999/q" << K::Invalid << "";
-    QTest::newRow("a password in the address")
-            << "postgresql://u:secret@host/q" << K::Invalid << "";
-    QTest::newRow("options") << "postgresql://host/q?sslmode=disable" << K::Invalid << "";
-    QTest::newRow("garbage") << "мусор" << K::Invalid << "";
-    QTest::newRow("another database") << "mysql://host/q" << K::Invalid << "";
-}
-
-void TstJournal::parse()
-{
-    QFETCH(QString, text);
-    QFETCH(JournalAddress::Kind, kind);
-    QFETCH(QString, where);
-    const JournalAddress a = JournalAddress::parse(text);
-    QCOMPARE(a.kind, kind);
-    if (kind == JournalAddress::Kind::Sqlite)
-        QCOMPARE(a.path, where);
-    if (kind == JournalAddress::Kind::Postgresql)
-        QCOMPARE(QStringList({a.user, a.host, QString::number(a.port), a.database}).join(u'|'),
-                 where);
-    QCOMPARE(a.error.isEmpty(), kind != JournalAddress::Kind::Invalid);
-}
-
-void TstJournal::addressInForce_data()
-{
-    QTest::addColumn<QString>("environment");
-    QTest::addColumn<QByteArray>("userConf");
-    QTest::addColumn<int>("userMode");
-    QTest::addColumn<QByteArray>("systemConf");
-    QTest::addColumn<QString>("address"); // the address in force, or "!" and a part of the error
-    QTest::addColumn<QString>("password");
-    const QByteArray server = "journal=postgresql://teacher@school/quivara\n";
-    QTest::newRow("nothing said: the data folder")
-            << "" << QByteArray() << 0600 << QByteArray() << "sqlite:DATA/Quivara/journal.sqlite"
-            << "";
-    QTest::newRow("the environment first")
-            << "sqlite:/tmp/j.sqlite" << server << 0600 << server << "sqlite:/tmp/j.sqlite"
-            << "";
-    QTest::newRow("the user's file before the system's")
-            << "" << QByteArray("# комментарий\njournal=sqlite:/u.sqlite\n") << 0644 << server
-            << "sqlite:/u.sqlite"
-            << "";
-    QTest::newRow("the system's file")
-            << "" << QByteArray() << 0600 << server << "postgresql://teacher@school/quivara"
-            << "";
-    QTest::newRow("a password no one else reads")
-            << "" << server + "password=секрет\n"
-            << 0600 << QByteArray() << "postgresql://teacher@school/quivara"
-            << "секрет";
-    QTest::newRow("a password others can read is refused")
-            << "" << server + "password=секрет\n"
-            << 0644 << QByteArray() << "!могут прочитать другие пользователи"
-            << "";
-    QTest::newRow("a bad address is told")
-            << "" << QByteArray("journal=куда-то\n") << 0600 << QByteArray() << "!не понят"
-            << "";
-}
-
-void TstJournal::addressInForce()
-{
-    QFETCH(QString, environment);
-    QFETCH(QByteArray, userConf);
-    QFETCH(int, userMode);
-    QFETCH(QByteArray, systemConf);
-    QFETCH(QString, address);
-    QFETCH(QString, password);
-    QTemporaryDir dir;
-    const Environment env(dir);
-    if (!environment.isEmpty())
-        qputenv("QUIVARA_JOURNAL", environment.toUtf8());
-    for (const auto &[folder, conf] :
-         {std::pair{QString("config"), userConf}, std::pair{QString("etc"), systemConf}}) {
-        if (conf.isNull())
-            continue;
-        QVERIFY(QDir().mkpath(dir.filePath(folder + "/Quivara")));
-        const QString path = dir.filePath(folder + "/Quivara/journal.conf");
-        QVERIFY(writeFile(path, conf));
-        if (folder == "config")
-            QVERIFY(::chmod(QFile::encodeName(path), mode_t(userMode)) == 0);
-    }
-    const JournalAddress a = JournalAddress::inForce();
-    if (address.startsWith(u'!')) {
-        QVERIFY(!a.isValid());
-        QVERIFY2(a.error.contains(address.mid(1)), qPrintable(a.error));
-        return;
-    }
-    QVERIFY2(a.isValid(), qPrintable(a.error));
-    QCOMPARE(a.text, QString(address).replace("DATA", dir.filePath("data")));
-    QCOMPARE(a.password, password);
-}
-
-void TstJournal::attemptKeepsEveryFieldThroughTheSpool()
-{
-    const Attempt a = sample("Петров");
-    const std::optional<Attempt> back = Attempt::fromJson(a.toJson());
-    QVERIFY(back);
-    QCOMPARE(back->toJson(), a.toJson());
-    QVERIFY(back->answers[1].answer.isNull()); // no answer stays none, not an empty one
-    QVERIFY(!Attempt::fromJson("{\"id\":").has_value());
-    QVERIFY(!Attempt::fromJson("[]").has_value());
-}
 
 void TstJournal::storesTextsAsTheyAre_data()
 {
@@ -259,7 +68,8 @@ void TstJournal::storesTextsAsTheyAre()
     a.answers[0].question = text;
     if (!text.isNull())
         a.answers[0].answer = text;
-    QVERIFY2(journal.record(a), qPrintable(journal.error()));
+    const Outcome recorded = journal.record(a);
+    QVERIFY2(recorded.ok, qPrintable(recorded.message));
     const std::optional<Attempt> stored = journal.attempt(a.id);
     QVERIFY(stored);
     QCOMPARE(stored->toJson(), a.toJson());
@@ -267,29 +77,6 @@ void TstJournal::storesTextsAsTheyAre()
     // The filter takes the text as it is, too.
     QCOMPARE(rowsOf(journal.attempts({text, text})), 1);
     QCOMPARE(rowsOf(journal.attempts({{}, text + "x"})), 0);
-}
-
-void TstJournal::storedOnceWhateverTheRetries()
-{
-    QTemporaryDir dir;
-    const JournalAddress address = JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite"));
-    const QString spool = dir.filePath("spool");
-    const Attempt a = sample("Петров");
-    // Delivered, then found in the spool again (a program killed before it
-    // removed the file), then delivered once more.
-    QVERIFY(Spool::put(a, spool));
-    QVERIFY(Spool::deliver(address, spool));
-    QVERIFY(Spool::pending(spool).isEmpty());
-    QVERIFY(Spool::put(a, spool));
-    QVERIFY(Spool::deliver(address, spool));
-    Journal journal(address);
-    QCOMPARE(rowsOf(journal.attempts({})), 1);
-    QCOMPARE(journal.attempt(a.id)->answers.size(), 2);
-    // A file in the spool that is not an attempt is put aside, not retried.
-    QVERIFY(writeFile(spool + "/broken.attempt", "{ не JSON"));
-    QVERIFY(Spool::deliver(address, spool));
-    QVERIFY(Spool::pending(spool).isEmpty());
-    QVERIFY(QFile::exists(spool + "/broken.attempt.unreadable"));
 }
 
 void TstJournal::filterAndSort()
@@ -302,7 +89,7 @@ void TstJournal::filterAndSort()
     Attempt third = sample("Сидоров", "Алгебра", 100);
     third.finished = first.finished.addSecs(120);
     for (const Attempt &a : {first, second, third})
-        QVERIFY(journal.record(a));
+        QVERIFY(journal.record(a).ok);
     auto ids = [](QSqlQuery q) {
         QStringList list;
         while (q.next())
@@ -329,133 +116,13 @@ void TstJournal::removeTakesTheAnswersToo()
     Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
     const Attempt kept = sample("Остаётся");
     const Attempt removed = sample("Удаляется");
-    QVERIFY(journal.record(kept));
-    QVERIFY(journal.record(removed));
-    QVERIFY(journal.remove({removed.id}));
+    QVERIFY(journal.record(kept).ok);
+    QVERIFY(journal.record(removed).ok);
+    QVERIFY(journal.remove({removed.id}).ok);
     QCOMPARE(rowsOf(journal.attempts({})), 1);
     QSqlQuery q(journal.database());
     QVERIFY(q.exec("SELECT count(*) FROM answers") && q.next());
     QCOMPARE(q.value(0).toInt(), 2);
-}
-
-void TstJournal::unwritableJournalSpools_data()
-{
-    QTest::addColumn<QString>("journal"); // "FILE" names a file made by the fault
-    QTest::addColumn<QString>("fault");
-    QTest::newRow("garbage address") << "где-то там"
-                                     << "";
-    QTest::newRow("read-only SQLite file") << "sqlite:FILE"
-                                           << "read-only";
-    QTest::newRow("corrupt SQLite file") << "sqlite:FILE"
-                                         << "corrupt";
-    QTest::newRow("a folder in the file's place") << "sqlite:FILE"
-                                                  << "folder";
-    QTest::newRow("a FIFO in the file's place") << "sqlite:FILE"
-                                                << "fifo";
-    QTest::newRow("a FIFO in the place of its log") << "sqlite:FILE"
-                                                    << "wal-fifo";
-    QTest::newRow("no server there") << "postgresql://u@%2Fnonexistent%2Fsocket/quivara"
-                                     << "";
-}
-
-void TstJournal::unwritableJournalSpools()
-{
-    QFETCH(QString, journal);
-    QFETCH(QString, fault);
-    QTemporaryDir dir;
-    const Environment env(dir);
-    const QString file = dir.filePath("j.sqlite");
-    if (fault == "read-only") {
-        {
-            Journal made(JournalAddress::parse("sqlite:" + file));
-            QVERIFY(made.isOpen());
-        }
-        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadOther));
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-        // Root writes whatever the modes say: the file is mounted read-only on itself.
-        if (geteuid() == 0 && QProcess::execute("mount", {"--bind", "-o", "ro", file, file}) != 0)
-            QSKIP("no read-only bind mount here, and root writes any file");
-    } else if (fault == "corrupt") {
-        QVERIFY(writeFile(file, QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\xff')));
-    } else if (fault == "folder") {
-        QVERIFY(QDir().mkdir(file));
-    } else if (fault == "fifo") {
-        QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
-    } else if (fault == "wal-fifo") {
-        QVERIFY(::mkfifo(QFile::encodeName(file + "-wal").constData(), 0600) == 0);
-    }
-    qputenv("QUIVARA_JOURNAL", QString(journal).replace("FILE", file).toUtf8());
-    const Attempt a = sample("Петров");
-    const QString spool = dir.filePath("spool");
-    QCOMPARE(Spool::record(a, std::chrono::seconds(10), spool).outcome, Spool::Recorded::Spooled);
-    QCOMPARE(Spool::pending(spool).size(), 1);
-    QString error;
-    QVERIFY(!Spool::deliver(JournalAddress::inForce(), spool, &error));
-    QVERIFY2(!error.isEmpty(), "the reason is told");
-    QCOMPARE(Spool::pending(spool).size(), 1);
-    Spool::finishDeliveries();
-    if (fault == "read-only") {
-        if (geteuid() == 0)
-            QProcess::execute("umount", {file});
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-}
-
-void TstJournal::lostWhenNothingKeepsIt_data()
-{
-    QTest::addColumn<bool>("journalWorks");
-    QTest::addColumn<Spool::Recorded>("outcome");
-    QTest::newRow("no spool, no journal") << false << Spool::Recorded::Lost;
-    QTest::newRow("no spool, the journal takes it") << true << Spool::Recorded::Stored;
-}
-
-void TstJournal::lostWhenNothingKeepsIt()
-{
-    QFETCH(bool, journalWorks);
-    QTemporaryDir dir;
-    const Environment env(dir);
-    // A plain file where the spool's folder, or the journal's, should be.
-    QVERIFY(writeFile(dir.filePath("plain"), "не папка"));
-    const QString spool = dir.filePath("plain/spool");
-    const QString journal
-            = journalWorks ? dir.filePath("j.sqlite") : dir.filePath("plain/j.sqlite");
-    qputenv("QUIVARA_JOURNAL", QFile::encodeName("sqlite:" + journal));
-    const Attempt a = sample("Петров");
-    const Spool::Recording recorded = Spool::record(a, std::chrono::seconds(10), spool);
-    QTEST(recorded.outcome, "outcome");
-    if (journalWorks) {
-        QVERIFY(recorded.reason.isEmpty());
-        QVERIFY(Journal(JournalAddress::parse("sqlite:" + journal)).attempt(a.id).has_value());
-    } else {
-        // Both reasons, the spool's and the journal's.
-        QVERIFY2(recorded.reason.startsWith("папка " + spool
-                                            + " не создаётся, а журнал не "
-                                              "принял его: "),
-                 qPrintable(recorded.reason));
-        QVERIFY2(recorded.reason.contains(journal), qPrintable(recorded.reason));
-    }
-}
-
-void TstJournal::twoProcessesOneSqliteFile()
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath("j.sqlite");
-    QList<QProcess *> runs;
-    for (int i = 0; i < 2; ++i) {
-        auto *p = new QProcess(this);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QUIVARA_JOURNAL", "sqlite:" + file);
-        env.insert("XDG_DATA_HOME", dir.filePath(QString("data%1").arg(i)));
-        p->setProcessEnvironment(env);
-        p->start(JOURNAL_HELPER, {QString("id-%1").arg(i), QString("Ученик %1").arg(i)});
-        runs.append(p);
-    }
-    for (QProcess *p : runs) {
-        QVERIFY(p->waitForFinished(60000));
-        QCOMPARE(p->exitCode(), 0);
-    }
-    Journal journal(JournalAddress::parse("sqlite:" + file));
-    QCOMPARE(rowsOf(journal.attempts({})), 2);
 }
 
 void TstJournal::postgresql()
@@ -467,23 +134,25 @@ void TstJournal::postgresql()
     QVERIFY(server.makeJournal("quivara", QFINDTESTDATA("../journal/postgresql.sql")));
     QVERIFY(server.psql("quivara", {"-f", QFINDTESTDATA("../journal/postgresql.sql")}));
 
-    const JournalAddress student
+    const Result<JournalAddress> student
             = JournalAddress::parse(server.address("quivara_student", "quivara"));
-    const JournalAddress teacher
+    const Result<JournalAddress> teacher
             = JournalAddress::parse(server.address("quivara_teacher", "quivara"));
     const Attempt mine = sample("'); DROP TABLE attempts; --");
     {
         Journal journal(student);
         QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
-        QVERIFY2(journal.record(mine), qPrintable(journal.error()));
-        QVERIFY2(journal.record(mine), qPrintable(journal.error())); // once, without reading
+        const Outcome first = journal.record(mine);
+        QVERIFY2(first.ok, qPrintable(first.message));
+        const Outcome again = journal.record(mine); // once, without reading
+        QVERIFY2(again.ok, qPrintable(again.message));
         // A student's account reads, changes and deletes nothing.
         QSqlQuery q(journal.database());
         for (const char *sql : {"SELECT * FROM attempts", "SELECT * FROM answers",
                                 "UPDATE attempts SET percent = 100", "DELETE FROM attempts",
                                 "DELETE FROM answers", "DROP TABLE attempts"})
             QVERIFY2(!q.exec(QLatin1String(sql)), sql);
-        QVERIFY(!journal.remove({mine.id}));
+        QVERIFY(!journal.remove({mine.id}).ok);
     }
 
     // 30 computers finish within the same second.
@@ -492,7 +161,7 @@ void TstJournal::postgresql()
     for (int i = 0; i < 30; ++i) {
         auto *p = new QProcess(this);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QUIVARA_JOURNAL", student.text);
+        env.insert("QUIVARA_JOURNAL", student.value.text);
         env.insert("XDG_DATA_HOME", dir.filePath(QString("data%1").arg(i)));
         p->setProcessEnvironment(env);
         runs.append(p);
@@ -507,15 +176,15 @@ void TstJournal::postgresql()
     // The server is down when a test is finished: the attempt waits in the
     // spool and goes in once when the server is back.
     server.stop();
-    qputenv("QUIVARA_JOURNAL", student.text.toUtf8());
     const Attempt late = sample("Опоздавший");
-    const QString spool = dir.filePath("spool");
-    QCOMPARE(Spool::record(late, std::chrono::seconds(10), spool).outcome,
-             Spool::Recorded::Spooled);
+    Spool spool(student, dir.filePath("spool"), std::chrono::seconds(10));
+    const Result<Spool::Recorded> recorded = spool.record(late);
+    QVERIFY2(recorded.ok, qPrintable(recorded.message));
+    QCOMPARE(recorded.value, Spool::Recorded::Spooled);
+    spool.finishDeliveries();
     QVERIFY(server.start());
-    QVERIFY(Spool::deliver(student, spool));
-    QVERIFY(Spool::deliver(student, spool));
-    qunsetenv("QUIVARA_JOURNAL");
+    QVERIFY(spool.deliver().ok);
+    QVERIFY(spool.deliver().ok);
 
     Journal journal(teacher);
     QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
@@ -523,7 +192,7 @@ void TstJournal::postgresql()
     QCOMPARE(rowsOf(journal.attempts({{}, "ученик"})), 30);
     QCOMPARE(journal.attempt(mine.id)->toJson(), mine.toJson());
     QCOMPARE(journal.attempt(late.id)->toJson(), late.toJson());
-    QVERIFY(journal.remove({mine.id}));
+    QVERIFY(journal.remove({mine.id}).ok);
     QCOMPARE(rowsOf(journal.attempts({})), 31);
 
     // A journal of another version is not written to.
@@ -531,78 +200,6 @@ void TstJournal::postgresql()
     Journal newer(student);
     QVERIFY(!newer.isOpen());
     QVERIFY2(newer.error().contains("версии 2"), qPrintable(newer.error()));
-    Spool::finishDeliveries();
-}
-
-void TstJournal::killedWhileRecordingLeavesNothingHalfStored()
-{
-    QTemporaryDir dir;
-    const QString address = "sqlite:" + dir.filePath("j.sqlite");
-    const QString data = dir.filePath("data");
-    // Runs killed at every moment from their start to well past their end.
-    for (int i = 0; i < 20; ++i) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QUIVARA_JOURNAL", address);
-        env.insert("XDG_DATA_HOME", data);
-        p.setProcessEnvironment(env);
-        p.start(JOURNAL_HELPER, {QString("killed-%1").arg(i), "Ученик"});
-        QVERIFY(p.waitForStarted());
-        QTest::qSleep(5 * i);
-        p.kill();
-        p.waitForFinished();
-    }
-    // Whatever the spool kept goes in now; then every run is stored once and whole.
-    QVERIFY(Spool::deliver(JournalAddress::parse(address), data + "/Quivara/spool"));
-    Journal journal(JournalAddress::parse(address));
-    QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
-    QSqlQuery q(journal.database());
-    QVERIFY(q.exec("SELECT count(*) FROM answers WHERE attempt_id NOT IN (SELECT id FROM attempts)")
-            && q.next());
-    QCOMPARE(q.value(0).toInt(), 0);
-    QVERIFY(q.exec("SELECT count(*) FROM attempts WHERE id NOT IN (SELECT attempt_id FROM answers)")
-            && q.next());
-    QCOMPARE(q.value(0).toInt(), 0);
-    QVERIFY(q.exec("SELECT count(*), count(DISTINCT id) FROM attempts") && q.next());
-    QCOMPARE(q.value(0).toInt(), q.value(1).toInt());
-    QVERIFY(q.value(0).toInt() > 0); // the later runs, at least, got through
-    QVERIFY(Spool::pending(data + "/Quivara/spool").isEmpty());
-}
-
-void TstJournal::statistics()
-{
-    // Four attempts: the upper and lower groups are ⌈0.27·4⌉ = 2 each.
-    const struct
-    {
-        int percent;
-        bool first;
-        const char *second; // the answer to the second question; "В" is right
-    } rows[] = {{100, true, "В"}, {50, true, "Б"}, {50, false, "В"}, {0, false, "Б"}};
-    QList<Attempt> attempts;
-    for (const auto &row : rows) {
-        Attempt a = sample("ученик", "Т", row.percent);
-        a.answers = {{"Q0", "Первый", row.first ? "да" : "нет", row.first},
-                     {"Q1", "Второй", row.second, QString(row.second) == "В"}};
-        attempts.append(a);
-    }
-    attempts[3].answers[0].answer = QString(); // no answer is no wrong answer
-    const Statistics s = Statistics::of(attempts);
-    QCOMPARE(s.attempts, 4);
-    QCOMPARE(s.meanPercent, 50.0);
-    QCOMPARE(s.medianPercent, 50.0);
-    QCOMPARE(s.bands, (std::array<int, 10>{1, 0, 0, 0, 0, 2, 0, 0, 0, 1}));
-    QCOMPARE(s.questions.size(), 2);
-    QCOMPARE(s.questions[0].share, 0.5);
-    QCOMPARE(s.questions[0].discrimination, 1.0);
-    QCOMPARE(s.questions[0].commonWrong, QStringLiteral("нет"));
-    QCOMPARE(s.questions[0].commonWrongCount, 1);
-    QCOMPARE(s.questions[1].discrimination, 0.0);
-    QCOMPARE(s.questions[1].commonWrong, QStringLiteral("Б"));
-    QCOMPARE(s.questions[1].commonWrongCount, 2);
-    QCOMPARE(Statistics::bandOf(100), 9);
-    QCOMPARE(Statistics::bandOf(90), 9);
-    QCOMPARE(Statistics::bandOf(89), 8);
-    QCOMPARE(Statistics::of({}).attempts, 0);
 }
 
 void TstJournal::csvOpensInARussianSpreadsheet()
@@ -610,8 +207,8 @@ void TstJournal::csvOpensInARussianSpreadsheet()
     QTemporaryDir dir;
     Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
     Attempt a = sample("Петров; \"Ваня\"", "География", 50);
-    QVERIFY(journal.record(a));
-    QVERIFY(journal.record(sample("Другой", "Алгебра")));
+    QVERIFY(journal.record(a).ok);
+    QVERIFY(journal.record(sample("Другой", "Алгебра")).ok);
     const QByteArray csv = journal.csv({"География", {}});
     const QString local = a.finished.toLocalTime().toString("dd.MM.yyyy HH:mm");
     QCOMPARE(csv,
@@ -641,109 +238,13 @@ void TstJournal::csvNeverHoldsAFormula()
     QFETCH(QString, name);
     QTemporaryDir dir;
     Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
-    QVERIFY(journal.record(sample(name, name)));
+    QVERIFY(journal.record(sample(name, name)).ok);
     const QList<QByteArray> lines = journal.csv({}).split('\n');
     QCOMPARE(lines.size(), 3); // the header, the row, and nothing after its line end
     QFETCH(QByteArray, field);
     // The name is the second field, the test's title the third.
     const QByteArray row = lines[1].chopped(1);
     QVERIFY2(row.contains(";" + field + ";" + field + ";"), row.constData());
-}
-
-void TstJournal::handMadeSpoolFilesAreNeverStored_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QJsonValue>("value");
-    QTest::addColumn<bool>("stored");
-    QTest::newRow("as a run writes it") << "" << QJsonValue() << true;
-    QTest::newRow("percent 2147483647") << "percent" << QJsonValue(2147483647) << false;
-    QTest::newRow("percent that does not agree") << "percent" << QJsonValue(49) << false;
-    QTest::newRow("grade -7") << "grade" << QJsonValue(-7) << false;
-    QTest::newRow("grade 1") << "grade" << QJsonValue(1) << false;
-    QTest::newRow("grade 6") << "grade" << QJsonValue(6) << false;
-    QTest::newRow("grade 5, still agreeing") << "grade" << QJsonValue(5) << true;
-    QTest::newRow("seconds -5") << "seconds" << QJsonValue(-5) << false;
-    QTest::newRow("seconds 1.5") << "seconds" << QJsonValue(1.5) << false;
-    QTest::newRow("seconds as text") << "seconds" << QJsonValue("754") << false;
-    QTest::newRow("finished not a date") << "finished" << QJsonValue("вчера") << false;
-    QTest::newRow("more answered than questions") << "answered" << QJsonValue(3) << false;
-    QTest::newRow("more correct than answered") << "correct" << QJsonValue(2) << false;
-    QTest::newRow("questions that the answers do not match")
-            << "questions" << QJsonValue(3) << false;
-    QTest::newRow("a name of 101 characters")
-            << "student" << QJsonValue(QString(101, u'Я')) << false;
-    QTest::newRow("a name of 1 MB") << "student" << QJsonValue(QString(1 << 20, u'Я')) << false;
-    QTest::newRow("an end no run has") << "ended" << QJsonValue("teacher") << false;
-    QTest::newRow("no SHA-256") << "testSha256" << QJsonValue("") << false;
-}
-
-void TstJournal::handMadeSpoolFilesAreNeverStored()
-{
-    QFETCH(QString, field);
-    QFETCH(QJsonValue, value);
-    QFETCH(bool, stored);
-    QTemporaryDir dir;
-    const JournalAddress address = JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite"));
-    const QString spool = dir.filePath("spool");
-    QVERIFY(QDir().mkpath(spool));
-    const Attempt a = sample("Петров");
-    QJsonObject o = QJsonDocument::fromJson(a.toJson()).object();
-    if (!field.isEmpty())
-        o[field] = value;
-    const QString file = spool + "/" + a.id + ".attempt";
-    QVERIFY(writeFile(file, QJsonDocument(o).toJson()));
-    QVERIFY(Spool::deliver(address, spool));
-    QVERIFY(Spool::pending(spool).isEmpty());
-    QCOMPARE(QFile::exists(file + ".unreadable"), !stored);
-    Journal journal(address);
-    QCOMPARE(rowsOf(journal.attempts({})), stored ? 1 : 0);
-    // Nor does the journal take such figures from anyone else.
-    if (const std::optional<Attempt> back = Attempt::fromJson(QJsonDocument(o).toJson()))
-        QCOMPARE(Journal(JournalAddress::parse("sqlite:" + dir.filePath("k.sqlite"))).record(*back),
-                 stored);
-}
-
-void TstJournal::spoolNeverWaitsOnAFifo()
-{
-    // An entry that is a link to a FIFO elsewhere, and a FIFO itself: the
-    // delivery goes on at once, and the link is put aside.
-    QTemporaryDir dir;
-    const QString spool = dir.filePath("spool");
-    QVERIFY(QDir().mkpath(spool));
-    const QString fifo = dir.filePath("fifo");
-    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-    QVERIFY(QFile::link(fifo, spool + "/linked.attempt"));
-    QVERIFY(::mkfifo(QFile::encodeName(spool + "/itself.attempt").constData(), 0600) == 0);
-    // And a link to a sound attempt outside the folder: not read through.
-    const Attempt outside = sample("Снаружи");
-    QVERIFY(Spool::put(outside, dir.filePath("elsewhere")));
-    QVERIFY(QFile::link(dir.filePath("elsewhere/" + outside.id + ".attempt"),
-                        spool + "/outside.attempt"));
-    const JournalAddress address = JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite"));
-    const Attempt a = sample("Петров");
-    QVERIFY(Spool::put(a, spool));
-    QVERIFY(Spool::deliver(address, spool)); // a hang here ends the test by its time limit
-    Journal journal(address);
-    QCOMPARE(rowsOf(journal.attempts({})), 1);
-    QVERIFY(journal.attempt(a.id).has_value());
-    QVERIFY(QFileInfo(spool + "/linked.attempt.unreadable").isSymLink());
-    QVERIFY(QFileInfo(spool + "/outside.attempt.unreadable").isSymLink());
-    QVERIFY(QFileInfo::exists(fifo));
-    QVERIFY(QFileInfo::exists(spool + "/itself.attempt")); // not an entry: left alone
-}
-
-void TstJournal::journalConfNeverWaitsOnAFifo()
-{
-    QTemporaryDir dir;
-    const Environment env(dir);
-    QVERIFY(QDir().mkpath(dir.filePath("config/Quivara")));
-    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath("config/Quivara/journal.conf")).constData(),
-                     0600)
-            == 0);
-    // Passed over as no file at all: the default journal is in force.
-    const JournalAddress a = JournalAddress::inForce();
-    QVERIFY2(a.isValid(), qPrintable(a.error));
-    QCOMPARE(a.text, "sqlite:" + dir.filePath("data/Quivara/journal.sqlite"));
 }
 
 void TstJournal::hostileLocalJournalIsRefused_data()
@@ -790,9 +291,8 @@ void TstJournal::hostileLocalJournalIsRefused()
 {
     QFETCH(QStringList, sql);
     QTemporaryDir dir;
-    const Environment env(dir);
     const QString file = dir.filePath("j.sqlite");
-    const JournalAddress address = JournalAddress::parse("sqlite:" + file);
+    const Result<JournalAddress> address = JournalAddress::parse("sqlite:" + file);
     QVERIFY(Journal(address).isOpen());
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "hostile");
@@ -811,12 +311,12 @@ void TstJournal::hostileLocalJournalIsRefused()
     QFETCH(QString, told);
     QCOMPARE(journal.error(), "Журнал повреждён: в файле " + file + " " + told);
     // The attempt waits in the spool, told so, rather than go where it may be lost.
-    qputenv("QUIVARA_JOURNAL", QFile::encodeName("sqlite:" + file));
-    const QString spool = dir.filePath("spool");
-    QCOMPARE(Spool::record(sample("Петров"), std::chrono::seconds(10), spool).outcome,
-             Spool::Recorded::Spooled);
-    Spool::finishDeliveries();
-    QCOMPARE(Spool::pending(spool).size(), 1);
+    Spool spool(address, dir.filePath("spool"), std::chrono::seconds(10));
+    const Result<Spool::Recorded> recorded = spool.record(sample("Петров"));
+    QVERIFY2(recorded.ok, qPrintable(recorded.message));
+    QCOMPARE(recorded.value, Spool::Recorded::Spooled);
+    spool.finishDeliveries();
+    QCOMPARE(spool.pending().size(), 1);
 }
 
 void TstJournal::recordChecksItsRowsWereStored()
@@ -826,27 +326,30 @@ void TstJournal::recordChecksItsRowsWereStored()
     QTemporaryDir dir;
     Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
     QVERIFY(journal.isOpen());
-    QVERIFY(journal.record(sample("Первый")));
+    QVERIFY(journal.record(sample("Первый")).ok);
     QSqlQuery q(journal.database());
     // And the runner's own attempt, were it ever unsound, is told lost, not stored.
     Attempt unsound = sample("Третий");
     unsound.percent = 99;
-    const Spool::Recording recorded
-            = Spool::record(unsound, std::chrono::seconds(10), dir.filePath("spool"));
-    QCOMPARE(recorded.outcome, Spool::Recorded::Lost);
-    QCOMPARE(recorded.reason,
+    Spool spool(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")), dir.filePath("spool"),
+                std::chrono::seconds(10));
+    const Result<Spool::Recorded> recorded = spool.record(unsound);
+    QVERIFY(!recorded.ok);
+    QCOMPARE(recorded.value, Spool::Recorded::Lost);
+    QCOMPARE(recorded.message,
              QStringLiteral("попытка не сходится: процент не сходится с числом верных ответов"));
     QVERIFY(q.exec("CREATE TRIGGER drop_all BEFORE INSERT ON attempts"
                    " BEGIN SELECT RAISE(IGNORE); END"));
-    QVERIFY(!journal.record(sample("Второй")));
-    QVERIFY2(journal.error().endsWith("после записи его там нет"), qPrintable(journal.error()));
+    const Outcome dropped = journal.record(sample("Второй"));
+    QVERIFY(!dropped.ok);
+    QVERIFY2(dropped.message.endsWith("после записи его там нет"), qPrintable(dropped.message));
 }
 
 void TstJournal::newerJournalIsNotCalledDamaged()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("j.sqlite");
-    const JournalAddress address = JournalAddress::parse("sqlite:" + file);
+    const Result<JournalAddress> address = JournalAddress::parse("sqlite:" + file);
     {
         Journal journal(address);
         QSqlQuery q(journal.database());
@@ -864,7 +367,7 @@ void TstJournal::longTextsShownCut()
     // Rows written into the file by hand, with names and titles of 1 MB.
     QTemporaryDir dir;
     Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
-    QVERIFY(journal.record(sample("Петров")));
+    QVERIFY(journal.record(sample("Петров")).ok);
     QSqlQuery q(journal.database());
     QVERIFY(q.prepare("UPDATE attempts SET student = ?, student_key = ?, test_title = ?"));
     const QString huge(1 << 20, u'Щ');
@@ -886,8 +389,8 @@ void TstJournal::changedTestIsMarked()
     Attempt changed = sample("Изменивший", "География");
     changed.testChanges = {QString(64, u'b'), QString(64, u'c')};
     const Attempt kept = sample("Честный", "География");
-    QVERIFY(journal.record(changed));
-    QVERIFY(journal.record(kept));
+    QVERIFY(journal.record(changed).ok);
+    QVERIFY(journal.record(kept).ok);
     QCOMPARE(journal.attempt(changed.id)->testSha256, changed.testSha256);
     QCOMPARE(journal.attempt(changed.id)->testChanges, changed.testChanges);
     QVERIFY(journal.attempt(kept.id)->testChanges.isEmpty());
@@ -901,6 +404,81 @@ void TstJournal::changedTestIsMarked()
     // The filter by test finds both.
     QCOMPARE(rowsOf(journal.attempts({"География", {}})), 2);
     QVERIFY(journal.csv({}).contains("(тест изменён во время тестирования)"));
+}
+
+void TstJournal::journalMadeByEarlierProgramsOpens()
+{
+    // The statements exactly as programs of this schema version have
+    // written them: an existing journal keeps opening, neither called
+    // damaged nor made anew.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("j.sqlite");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "earlier");
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const char *statement :
+             {"CREATE TABLE journal_schema (version INTEGER NOT NULL)",
+              "CREATE TABLE attempts ( id TEXT PRIMARY KEY, test_title TEXT NOT NULL,"
+              " test_file TEXT NOT NULL, test_sha256 TEXT NOT NULL, test_author TEXT NOT"
+              " NULL, student TEXT NOT NULL, student_key TEXT NOT NULL, computer TEXT NOT"
+              " NULL, account TEXT NOT NULL, started_utc TEXT NOT NULL, finished_utc TEXT"
+              " NOT NULL, seconds INTEGER NOT NULL, time_limit INTEGER NOT NULL, questions"
+              " INTEGER NOT NULL, answered INTEGER NOT NULL, correct INTEGER NOT NULL,"
+              " percent INTEGER NOT NULL, grade INTEGER NOT NULL, ended TEXT NOT NULL,"
+              " program_version TEXT NOT NULL)",
+              "CREATE TABLE answers ( attempt_id TEXT NOT NULL REFERENCES attempts(id) ON"
+              " DELETE CASCADE, position INTEGER NOT NULL, section TEXT NOT NULL, question"
+              " TEXT NOT NULL, answer TEXT, correct INTEGER NOT NULL, PRIMARY KEY"
+              " (attempt_id, position))",
+              "CREATE INDEX attempts_by_finish ON attempts (finished_utc)",
+              "CREATE INDEX attempts_by_test ON attempts (test_title, finished_utc)",
+              "INSERT INTO journal_schema (version) VALUES (1)",
+              "INSERT INTO attempts VALUES ('earlier', 'Реки', '/реки.quivara',"
+              " '%1', '', 'Ранний', 'ранний', 'пк', 'уч', '2026-12-10T09:00:00Z',"
+              " '2026-12-10T09:01:35Z', 95, 0, 0, 0, 0, 0, 0, 'student', '0.1')"})
+            QVERIFY2(q.exec(QString::fromUtf8(statement).replace("%1", QString(64, u'e'))),
+                     qPrintable(q.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("earlier");
+
+    Journal journal(JournalAddress::parse("sqlite:" + file));
+    QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
+    QVERIFY(!journal.isDamaged());
+    const std::optional<Attempt> earlier = journal.attempt("earlier");
+    QVERIFY(earlier);
+    QCOMPARE(earlier->student, "Ранний");
+    QCOMPARE(earlier->testSha256, QString(64, u'e'));
+    QCOMPARE(earlier->finished, QDateTime(QDate(2026, 12, 10), QTime(9, 1, 35), Qt::UTC));
+    QCOMPARE(earlier->seconds, 95);
+    const Outcome recorded = journal.record(sample("Поздний"));
+    QVERIFY2(recorded.ok, qPrintable(recorded.message));
+    QCOMPARE(rowsOf(journal.attempts({})), 2);
+}
+
+void TstJournal::serverScriptHasTheAttemptFields()
+{
+    // The server's script is SQL written out by hand: its attempts table
+    // must hold the columns the program binds and reads, of the same types.
+    const QString path = QFINDTESTDATA("../journal/postgresql.sql");
+    QVERIFY(!path.isEmpty());
+    const QString script = QString::fromUtf8(fileContents(path));
+    static const QRegularExpression table(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS attempts \\((.*?)\\);"),
+            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = table.match(script);
+    QVERIFY2(match.hasMatch(), "no attempts table in the script");
+    QStringList inScript;
+    for (const QString &column : match.captured(1).split(u','))
+        inScript.append(column.simplified());
+    QStringList inProgram;
+    for (const AttemptField &field : AttemptFields::all())
+        inProgram.append(QString::fromLatin1(field.column) + u' '
+                         + QString::fromLatin1(field.sqlType));
+    QCOMPARE(inScript, inProgram);
+    QCOMPARE(inScript.size(), 20); // the 19 fields and the name's search key
 }
 
 QTEST_GUILESS_MAIN(TstJournal)

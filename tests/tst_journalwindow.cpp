@@ -58,10 +58,12 @@ struct Fixture
             qWarning("%s", qPrintable(journal.error()));
         for (const Attempt &a :
              {attemptOf("Иванова Анна", "Столицы", 100, 0),
-              attemptOf("Петров Иван", "Столицы", 50, 1), attemptOf("Сидоров", "Реки", 0, 2)})
-            ok = ok && journal.record(a);
-        if (!ok)
-            qWarning("%s", qPrintable(journal.error()));
+              attemptOf("Петров Иван", "Столицы", 50, 1), attemptOf("Сидоров", "Реки", 0, 2)}) {
+            const Outcome recorded = journal.record(a);
+            if (!recorded.ok)
+                qWarning("%s", qPrintable(recorded.message));
+            ok = ok && recorded.ok;
+        }
     }
     ~Fixture() { qunsetenv("QUIVARA_JOURNAL"); }
 
@@ -346,7 +348,7 @@ void TstJournalWindow::changedTestIsMarked()
         Journal journal(JournalAddress::parse(f.address));
         Attempt a = attemptOf("Хитров", "Столицы", 100, 5);
         a.testChanges = {QString(64, u'c')};
-        QVERIFY(journal.record(a));
+        QVERIFY(journal.record(a).ok);
     }
     JournalWindow w;
     w.show();

@@ -936,19 +936,12 @@ void TstMainForm::lostResultStaysOnScreen()
     // below a plain file): nothing keeps the attempt, and the student is
     // told so, with the figures, for the teacher.
     QTemporaryDir dir;
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    const auto restore = qScopeGuard([&] {
-        qputenv("XDG_DATA_HOME", dataHome);
-        qunsetenv("QUIVARA_JOURNAL");
-    });
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
-    QVERIFY(QDir().mkpath(dir.filePath("data/Quivara")));
-    QVERIFY(writeFile(dir.filePath("data/Quivara/spool"), "не папка"));
     QVERIFY(writeFile(dir.filePath("plain"), "не папка"));
-    qputenv("QUIVARA_JOURNAL", QFile::encodeName("sqlite:" + dir.filePath("plain/j.sqlite")));
+    Spool spool(JournalAddress::parse("sqlite:" + dir.filePath("plain/j.sqlite")),
+                dir.filePath("plain/spool"), std::chrono::seconds(60));
     const QString path = capitalsWith(
             dir, {{"AllowFinish", "1"}, {"Grade5", "90"}, {"Grade4", "70"}, {"Grade3", "50"}});
-    TMForm form(path);
+    TMForm form(path, &spool);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.findChild<RadioGroupBox *>("RadioGroup")->button(1)->click(); // Париж
@@ -978,31 +971,43 @@ void TstMainForm::lostResultStaysOnScreen()
 
 void TstMainForm::finishedTestGoesToTheJournal_data()
 {
-    QTest::addColumn<QString>("journal"); // SQLITE: a file of the test's own; SERVER: a server's
+    // FOLDER stands for the test's own folder, SERVER for the socket folder
+    // of a server of the test's own. The form waits long enough for any
+    // journal that answers, so the boxes shown are known: the result, the
+    // notice (where there is one) and the review.
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<QString>("reader"); // the address the check reads the journal at
     QTest::addColumn<bool>("stored");
-    QTest::newRow("SQLite") << "SQLITE" << true;
-    QTest::newRow("the class's server") << "SERVER" << true;
-    QTest::newRow("no journal to be had") << "postgresql://u@%2Fnowhere/quivara" << false;
+    QTest::addColumn<QStringList>("notices"); // between the result and the review
+    QTest::newRow("SQLite") << "sqlite:FOLDER/journal.sqlite"
+                            << "sqlite:FOLDER/journal.sqlite" << true << QStringList();
+    QTest::newRow("the class's server")
+            << "postgresql://quivara_student@SERVER/quivara"
+            << "postgresql://quivara_teacher@SERVER/quivara" << true << QStringList();
+    QTest::newRow("no journal to be had")
+            << "postgresql://u@%2Fnowhere/quivara"
+            << "postgresql://u@%2Fnowhere/quivara" << false << QStringList{TMForm::SpooledNotice};
 }
 
 void TstMainForm::finishedTestGoesToTheJournal()
 {
     QFETCH(QString, journal);
+    QFETCH(QString, reader);
     QFETCH(bool, stored);
+    QFETCH(QStringList, notices);
     QTemporaryDir dir;
     PgServer server;
-    if (journal == "SQLITE") {
-        journal = "sqlite:" + dir.filePath("journal.sqlite");
-    } else if (journal == "SERVER") {
+    if (journal.contains("SERVER")) {
         if (!server.missing().isEmpty())
             QSKIP(qPrintable(server.missing()));
         QVERIFY(server.start());
         QVERIFY(server.makeJournal("quivara", QFINDTESTDATA("../journal/postgresql.sql")));
-        journal = server.address("quivara_student", "quivara");
+        journal.replace("SERVER", server.host());
+        reader.replace("SERVER", server.host());
     }
-    for (const QString &file : Spool::pending()) // left by an earlier row
-        QFile::remove(file);
-    qputenv("QUIVARA_JOURNAL", journal.toUtf8());
+    journal.replace("FOLDER", dir.path());
+    reader.replace("FOLDER", dir.path());
+    Spool spool(JournalAddress::parse(journal), dir.filePath("spool"), std::chrono::seconds(60));
     const QString path = capitalsWith(dir,
                                       {{"AskName", "1"},
                                        {"AllowFinish", "1"},
@@ -1015,7 +1020,7 @@ void TstMainForm::finishedTestGoesToTheJournal()
         typeText(edit, "Иванова Анна");
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    TMForm form(path);
+    TMForm form(path, &spool);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY(form.findChild<QWidget *>("TestPanel")->isVisible());
@@ -1023,7 +1028,7 @@ void TstMainForm::finishedTestGoesToTheJournal()
     group->button(1)->click(); // Париж
     form.findChild<QPushButton *>("NQButton")->click();
 
-    // What shows after the finish, in order: the result, the notice, the review.
+    // What shows after the finish, in order: the result, the notices, the review.
     QStringList seen;
     std::function<void()> record = [&] {
         QTimer::singleShot(10, [&] {
@@ -1043,27 +1048,16 @@ void TstMainForm::finishedTestGoesToTheJournal()
     form.findChild<QPushButton *>("FinishButton")->click();
     QTRY_VERIFY(!seen.isEmpty() && seen.last() == "ReviewBox");
     QVERIFY(seen[0].contains("Оценка: 3"));
-    // A journal that takes longer than the wait (a slow machine, a sanitizer)
-    // gets the attempt a moment later from the spool; the student is told.
-    QVERIFY(seen.size() == 2 || seen.size() == 3);
-    if (!stored)
-        QCOMPARE(seen.size(), 3);
-    if (seen.size() == 3)
-        QCOMPARE(seen[1], TMForm::SpooledNotice);
-    Spool::finishDeliveries();
-    qunsetenv("QUIVARA_JOURNAL");
+    QCOMPARE(seen.mid(1), notices + QStringList{"ReviewBox"});
+    spool.finishDeliveries();
 
-    if (journal.startsWith("postgresql://quivara_student"))
-        journal.replace("quivara_student", "quivara_teacher");
-    Journal opened(JournalAddress::parse(journal));
+    Journal opened(JournalAddress::parse(reader));
     QCOMPARE(opened.isOpen(), stored);
     if (!stored) {
-        QCOMPARE(Spool::pending().size(), 1); // for a later delivery
-        for (const QString &file : Spool::pending())
-            QFile::remove(file);
+        QCOMPARE(spool.pending().size(), 1); // for a later delivery
         return;
     }
-    QVERIFY(Spool::pending().isEmpty());
+    QVERIFY(spool.pending().isEmpty());
     QSqlQuery rows = opened.attempts({});
     QVERIFY(rows.next());
     const std::optional<Attempt> a = opened.attempt(rows.value(Journal::Id).toString());

@@ -1,0 +1,104 @@
+#include "statisticsdialog.h"
+
+#include "attempttext.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+StatisticsDialog::StatisticsDialog(const QString &test, const Statistics &statistics,
+                                   QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("StatisticsDialog"));
+    setWindowTitle(QStringLiteral("Статистика: ") + test);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(summary(statistics));
+    layout->addWidget(histogram(statistics), 1);
+    layout->addWidget(questions(statistics), 1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(820, 620);
+}
+
+QWidget *StatisticsDialog::summary(const Statistics &s)
+{
+    auto *label = new QLabel(QStringLiteral("Попыток: %1. Средний процент: %2. Медиана: %3.")
+                                     .arg(s.attempts)
+                                     .arg(QString::number(s.meanPercent, 'f', 1))
+                                     .arg(QString::number(s.medianPercent, 'f', 1)),
+                             this);
+    label->setObjectName(QStringLiteral("Summary"));
+    return label;
+}
+
+QWidget *StatisticsDialog::histogram(const Statistics &s)
+{
+    auto *set = new QBarSet(QStringLiteral("Попыток"));
+    int highest = 0;
+    for (const int count : s.bands) {
+        *set << count;
+        highest = std::max(highest, count);
+    }
+    auto *series = new QBarSeries;
+    series->append(set);
+    auto *chart = new QChart;
+    chart->addSeries(series);
+    chart->setTitle(QStringLiteral("Попытки по проценту верных ответов"));
+    chart->legend()->hide();
+    auto *x = new QBarCategoryAxis;
+    x->append(AttemptText::bandCaptions());
+    x->setTitleText(QStringLiteral("%"));
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    auto *y = new QValueAxis;
+    y->setRange(0, std::max(highest, 1));
+    y->setTickCount(std::min(std::max(highest, 1), 10) + 1);
+    y->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+    auto *view = new QChartView(chart, this);
+    view->setObjectName(QStringLiteral("Histogram"));
+    view->setAccessibleName(chart->title());
+    view->setMinimumHeight(240);
+    return view;
+}
+
+QWidget *StatisticsDialog::questions(const Statistics &s)
+{
+    auto *table = new QTableWidget(int(s.questions.size()), 4, this);
+    table->setObjectName(QStringLiteral("Questions"));
+    table->setAccessibleName(QStringLiteral("Вопросы"));
+    table->setHorizontalHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Верно, %"),
+                                      QStringLiteral("Различение"),
+                                      QStringLiteral("Частый неверный ответ")});
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->hide();
+    for (int q = 0; q < s.questions.size(); ++q) {
+        const Statistics::Question &question = s.questions[q];
+        const QStringList cells{question.text, QString::number(100 * question.share, 'f', 0),
+                                QString::number(question.discrimination, 'f', 2),
+                                question.commonWrong.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral("%1 (%2)")
+                                                  .arg(question.commonWrong)
+                                                  .arg(question.commonWrongCount)};
+        for (int c = 0; c < cells.size(); ++c)
+            table->setItem(q, c, new QTableWidgetItem(cells[c]));
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
