@@ -7,6 +7,7 @@
 #include "runboxes.h"
 #include "modalwindows.h"
 #include "testfiles.h"
+#include "version.h"
 
 #include "cp1251.h"
 
@@ -120,7 +121,7 @@ void TstMainForm::startScreen()
     TMForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara 0.1"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara " QUIVARA_VERSION));
     QCOMPARE(form.centralWidget()->size(), QSize(673, 553));
     const QPoint offCentre
             = form.frameGeometry().center() - form.screen()->availableGeometry().center();
@@ -137,7 +138,7 @@ void TstMainForm::startWithTest()
 {
     TMForm form(dataPath("capitals.quivara"));
     form.show();
-    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara 0.1 - Столицы"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara " QUIVARA_VERSION " - Столицы"));
     QVERIFY(form.findChild<QWidget *>("TestPanel")->isVisible());
     QVERIFY(!form.findChild<QWidget *>("OpenTestButton")->isVisible());
     QCOMPARE(form.findChild<QLabel *>("QIndicator")->text(), QStringLiteral("Вопрос 1 из 2:"));
@@ -170,7 +171,7 @@ void TstMainForm::missingFileOnCommandLine()
     answerNextMessage(&seen);
     TMForm form("no/such/test.quivara");
     QCOMPARE(seen.text, QStringLiteral("Файл \"no/such/test.quivara\" не существует!"));
-    QCOMPARE(seen.title, QStringLiteral("Quivara 0.1"));
+    QCOMPARE(seen.title, QStringLiteral("Quivara " QUIVARA_VERSION));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, QMessageBox::Ok);
     QVERIFY(!form.isVisible()); // the message came before the window
@@ -299,7 +300,7 @@ void TstMainForm::finish()
     if (exitOnComplete == "0") {
         QVERIFY(form.findChild<QWidget *>("OpenTestButton")->isVisible());
         QVERIFY(form.findChild<QAction *>("N2")->isEnabled());
-        QCOMPARE(form.windowTitle(), QStringLiteral("Quivara 0.1 - Столицы"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Quivara " QUIVARA_VERSION " - Столицы"));
     }
 }
 
@@ -333,7 +334,7 @@ void TstMainForm::openSecondTestThroughDialog()
 
     chooseInDialog(dataPath("capitals.quivara"));
     n2->trigger();
-    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara 0.1 - Столицы"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara " QUIVARA_VERSION " - Столицы"));
     QCOMPARE(form.run().answers(), (QStringList{"", ""}));
     QVERIFY(!n2->isEnabled());
 
@@ -652,7 +653,8 @@ void TstMainForm::titleShowsTextAsItIs()
     TMForm form(capitalsWith(dir, {{"TestName", "Тест [*] звёздочки"}}));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowHandle()->title(), QStringLiteral("Quivara 0.1 - Тест [*] звёздочки"));
+    QCOMPARE(form.windowHandle()->title(),
+             QStringLiteral("Quivara " QUIVARA_VERSION " - Тест [*] звёздочки"));
 }
 
 void TstMainForm::openDialogShowsCaptionAlone()
@@ -731,7 +733,7 @@ void TstMainForm::titleChangesBeforeNoQuestionsMessage()
         box->close();
     });
     form.findChild<QAction *>("N2")->trigger();
-    QCOMPARE(titleWhileShown, QStringLiteral("Quivara 0.1 - Пустой тест"));
+    QCOMPARE(titleWhileShown, QStringLiteral("Quivara " QUIVARA_VERSION " - Пустой тест"));
 }
 
 void TstMainForm::nameBox_data()
@@ -741,11 +743,12 @@ void TstMainForm::nameBox_data()
     QTest::addColumn<bool>("fromCommandLine");
     QTest::addColumn<QString>("title");
     QTest::newRow("a name") << " Иванова Анна " << false << false
-                            << "Quivara 0.1 - Столицы - Иванова Анна";
-    QTest::newRow("cancelled") << "Петров" << true << false << "Quivara 0.1 - Столицы";
+                            << "Quivara " QUIVARA_VERSION " - Столицы - Иванова Анна";
+    QTest::newRow("cancelled") << "Петров" << true << false
+                               << "Quivara " QUIVARA_VERSION " - Столицы";
     // Asked once the window is on screen.
     QTest::newRow("from the command line")
-            << "Сидоров" << false << true << "Quivara 0.1 - Столицы - Сидоров";
+            << "Сидоров" << false << true << "Quivara " QUIVARA_VERSION " - Столицы - Сидоров";
 }
 
 void TstMainForm::nameBox()
@@ -787,7 +790,7 @@ void TstMainForm::nameBox()
     }
     QTRY_VERIFY(!caption.isEmpty());
     QVERIFY(windowShownFirst);
-    QCOMPARE(caption, QStringLiteral("Quivara 0.1"));
+    QCOMPARE(caption, QStringLiteral("Quivara " QUIVARA_VERSION));
     QCOMPARE(label, QStringLiteral("Фамилия и имя:"));
     QVERIFY(questionsHidden);
     QVERIFY(okRefusedBlank);
@@ -887,7 +890,7 @@ void TstMainForm::timeUpClosesBoxesAndFinishes()
     QTRY_COMPARE(result.text.isEmpty(), false);
     QVERIFY(!otherBoxOpen);
     QCOMPARE(timeUp.text, QStringLiteral("Время вышло!"));
-    QCOMPARE(timeUp.title, QStringLiteral("Quivara 0.1"));
+    QCOMPARE(timeUp.title, QStringLiteral("Quivara " QUIVARA_VERSION));
     QVERIFY(result.text.startsWith(QStringLiteral("Тест завершен!")));
     QVERIFY(result.text.contains(QStringLiteral("Дано ответов: 0 (0%)")));
     QTRY_VERIFY(form.findChild<QWidget *>("OpenTestButton")->isVisible());

@@ -6,6 +6,7 @@
 #include "modalwindows.h"
 #include "pdftext.h"
 #include "testfiles.h"
+#include "version.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -223,7 +224,7 @@ void TstMForm::initTestCase()
 void TstMForm::startEmpty()
 {
     Editor e;
-    QCOMPARE(e.form.windowTitle(), QStringLiteral("Quivara Builder 0.1"));
+    QCOMPARE(e.form.windowTitle(), QStringLiteral("Quivara Builder " QUIVARA_VERSION));
     QCOMPARE(e.form.width(), 662);
     QCOMPARE(e.form.height() - e.form.menuBar()->height(), 449);
     const QPoint offCentre
@@ -243,7 +244,7 @@ void TstMForm::startWithFile()
 {
     const QString path = dataPath("capitals.quivara");
     Editor e(path);
-    QCOMPARE(e.form.windowTitle(), "Quivara Builder 0.1 - " + path);
+    QCOMPARE(e.form.windowTitle(), "Quivara Builder " QUIVARA_VERSION " - " + path);
     auto *pages = e.form.findChild<QTabWidget *>("Pages");
     QVERIFY(pages->isVisible());
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("QPage"));
@@ -270,8 +271,8 @@ void TstMForm::missingFileOnCommandLine()
     answerNextMessage(&seen);
     TForm1 form("нет/такого.quivara");
     QCOMPARE(seen.text, QStringLiteral("Файл \"нет/такого.quivara\" не существует!"));
-    QCOMPARE(seen.title, QStringLiteral("Quivara Builder 0.1"));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara Builder 0.1"));
+    QCOMPARE(seen.title, QStringLiteral("Quivara Builder " QUIVARA_VERSION));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara Builder " QUIVARA_VERSION));
     QVERIFY(form.fileName().isEmpty());
 }
 
@@ -443,7 +444,7 @@ void TstMForm::newOpenSaveAndSaveAs()
     e.form.findChild<QAction *>("N4")->trigger();
     const QString copyPath = copy + ".quivara"; // the default extension is added
     QCOMPARE(e.form.fileName(), copyPath);
-    QCOMPARE(e.form.windowTitle(), "Quivara Builder 0.1 - " + copyPath);
+    QCOMPARE(e.form.windowTitle(), "Quivara Builder " QUIVARA_VERSION " - " + copyPath);
     QVERIFY(e.list->selectedItems().isEmpty());
     e.click(0);
     e.retype(e.question, "Столица Франции?");
@@ -550,7 +551,7 @@ void TstMForm::failedSaveReportsAndKeepsEditing()
     e.form.findChild<QAction *>("N3")->trigger();
     QCOMPARE(seen.text, QStringLiteral("Unable to write to %1.").arg(path));
     QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.title, QStringLiteral("Quivara Builder 0.1"));
+    QCOMPARE(seen.title, QStringLiteral("Quivara Builder " QUIVARA_VERSION));
     QVERIFY(e.form.isModified());
     QCOMPARE(e.form.document().questionText(0), QStringLiteral("Изменено"));
 }
@@ -689,7 +690,8 @@ void TstMForm::titleShowsPathAsItIs()
     QVERIFY(QFile::copy(dataPath("capitals.quivara"), path));
     Editor e(path);
     QVERIFY(QTest::qWaitForWindowExposed(&e.form));
-    QCOMPARE(e.form.windowHandle()->title(), QStringLiteral("Quivara Builder 0.1 - ") + path);
+    QCOMPARE(e.form.windowHandle()->title(),
+             QStringLiteral("Quivara Builder " QUIVARA_VERSION " - ") + path);
 }
 
 void TstMForm::fileDialogsShowCaptionAlone()
@@ -960,7 +962,7 @@ void TstMForm::importShowsReportAndStaysUntitled()
     QCOMPARE(report.lines.size(), 1);
     QVERIFY2(report.lines[0].startsWith("Строка 4: "), qPrintable(report.lines[0]));
     QCOMPARE(e.captions(), QStringList{"Столица Франции?"});
-    QCOMPARE(e.form.windowTitle(), QStringLiteral("Quivara Builder 0.1"));
+    QCOMPARE(e.form.windowTitle(), QStringLiteral("Quivara Builder " QUIVARA_VERSION));
     QVERIFY(e.form.isModified());
     QVERIFY(e.form.findChild<QTabWidget *>("Pages")->isVisible());
     for (const char *item : {"N3", "N4", "ExportItem", "PrintItem", "PdfItem"})
@@ -971,7 +973,7 @@ void TstMForm::importShowsReportAndStaysUntitled()
     chooseInDialog(saved);
     e.form.findChild<QAction *>("N3")->trigger();
     QCOMPARE(e.form.fileName(), saved + ".quivara");
-    QCOMPARE(e.form.windowTitle(), "Quivara Builder 0.1 - " + saved + ".quivara");
+    QCOMPARE(e.form.windowTitle(), "Quivara Builder " QUIVARA_VERSION " - " + saved + ".quivara");
     QVERIFY(!e.form.isModified());
     QCOMPARE(ProfileFile(saved + ".quivara").readString("Q0", "A1", {}), QStringLiteral("*Париж"));
 }
