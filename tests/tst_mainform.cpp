@@ -840,15 +840,21 @@ void TstMainForm::timeLeftShown()
 
 void TstMainForm::timeUpClosesBoxesAndFinishes_data()
 {
-    QTest::addColumn<QString>("openBox");
-    QTest::newRow("nothing open") << QString();
-    QTest::newRow("the about box") << "about";
-    QTest::newRow("the open dialog") << "open";
+    // The menu command that opens a box, left open as the time runs out, and
+    // the class of that box; none for a run with nothing open.
+    QTest::addColumn<QString>("opensBox");
+    QTest::addColumn<QString>("boxClass");
+    QTest::newRow("nothing open") << QString() << QString();
+    QTest::newRow("the about box") << "N6"
+                                   << "TAboutBox";
+    QTest::newRow("the open dialog") << "N2"
+                                     << "QFileDialog";
 }
 
 void TstMainForm::timeUpClosesBoxesAndFinishes()
 {
-    QFETCH(QString, openBox);
+    QFETCH(QString, opensBox);
+    QFETCH(QString, boxClass);
     QTemporaryDir dir;
     qint64 now = 0;
     TMForm form;
@@ -863,7 +869,8 @@ void TstMainForm::timeUpClosesBoxesAndFinishes()
 
     SeenMessage timeUp, result;
     bool otherBoxOpen = false;
-    const auto answerBoth = [&] {
+    const auto timeRunsOut = [&] {
+        now = 60 * 1000;
         whenModalOf<QMessageBox>([&](QMessageBox *box) {
             timeUp.text = QTextDocumentFragment::fromHtml(box->text()).toPlainText();
             timeUp.title = box->windowTitle();
@@ -873,20 +880,18 @@ void TstMainForm::timeUpClosesBoxesAndFinishes()
             answerNextMessage(&result);
         });
     };
-    if (openBox.isEmpty()) {
-        answerBoth();
-        now = 60 * 1000;
+    QString openClass;
+    if (opensBox.isEmpty()) {
+        timeRunsOut();
     } else {
         // The box is left open at zero: the time closes it.
-        whenModal([&](QWidget *) {
-            now = 60 * 1000;
-            answerBoth();
+        whenModal([&](QWidget *box) {
+            openClass = QString::fromLatin1(box->metaObject()->className());
+            timeRunsOut();
         });
-        if (openBox == "about")
-            form.findChild<QAction *>("N6")->trigger();
-        else
-            form.findChild<QAction *>("N2")->trigger();
+        form.findChild<QAction *>(opensBox)->trigger();
     }
+    QCOMPARE(openClass, boxClass);
     QTRY_COMPARE(result.text.isEmpty(), false);
     QVERIFY(!otherBoxOpen);
     QCOMPARE(timeUp.text, QStringLiteral("Время вышло!"));

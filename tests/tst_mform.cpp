@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,7 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<void(TForm1 &)>)
+Q_DECLARE_METATYPE(std::function<void(const QString &)>)
 Q_DECLARE_METATYPE(Interchange::Format)
 
 namespace {
@@ -464,50 +466,69 @@ using Command = std::function<void(TForm1 &)>;
 void TstMForm::unsavedChangesPrompt_data()
 {
     QTest::addColumn<Command>("command");
-    // The file the command's dialog then chooses: none for closing, a new
-    // name for New, a copy of a fixture for Open.
-    QTest::addColumn<QString>("other");
-    QTest::addColumn<bool>("otherExists");
+    QTest::addColumn<QStringList>("fixtures"); // copied into the test's folder first
     QTest::addColumn<QString>("answer");
-    const struct
-    {
-        const char *name;
-        Command command;
-        const char *other;
-        bool exists;
-    } commands[] = {
-            {"close", [](TForm1 &form) { form.close(); }, "", false},
-            {"new", [](TForm1 &form) { form.findChild<QAction *>("N7")->trigger(); }, "new.quivara",
-             false},
-            {"open", [](TForm1 &form) { form.findChild<QAction *>("N2")->trigger(); },
-             "three_questions.quivara", true},
-            {"import", [](TForm1 &form) { form.findChild<QAction *>("ImportItem")->trigger(); },
-             "capitals.gift", true},
-    };
-    const struct
-    {
-        const char *tag;
-        const char *button;
-    } answers[] = {{"yes", "Да"}, {"no", "Нет"}, {"cancel", "Отмена"}};
-    for (const auto &c : commands) {
-        for (const auto &a : answers) {
-            QTest::addRow("%s-%s", c.name, a.tag) << c.command << QString::fromLatin1(c.other)
-                                                  << c.exists << QString::fromUtf8(a.button);
-        }
-    }
+    // The name chosen in the file dialog that follows the answer; none when
+    // no dialog comes.
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("reportShown");  // what an import skipped (an essay)
+    QTest::addColumn<bool>("saved");        // the edit reached the test's file
+    QTest::addColumn<QString>("fileAfter"); // the editor's file, in the folder; none
+    QTest::addColumn<bool>("shownAfter");
+    QTest::addColumn<bool>("editKept"); // the edited field still holds the edit
+
+    const Command close = [](TForm1 &form) { form.close(); };
+    const Command create = [](TForm1 &form) { form.findChild<QAction *>("N7")->trigger(); };
+    const Command open = [](TForm1 &form) { form.findChild<QAction *>("N2")->trigger(); };
+    const Command import = [](TForm1 &form) { form.findChild<QAction *>("ImportItem")->trigger(); };
+    const QString test = QStringLiteral("capitals.quivara");
+    const QString other = QStringLiteral("three_questions.quivara");
+    const QString gift = QStringLiteral("capitals.gift");
+    const QString yes = QStringLiteral("Да"), no = QStringLiteral("Нет");
+    const QString cancel = QStringLiteral("Отмена");
+
+    QTest::newRow("close-yes") << close << QStringList() << yes << QString() << false << true
+                               << test << false << true;
+    QTest::newRow("close-no") << close << QStringList() << no << QString() << false << false << test
+                              << false << true;
+    QTest::newRow("close-cancel") << close << QStringList() << cancel << QString() << false << false
+                                  << test << true << true;
+    QTest::newRow("new-yes") << create << QStringList() << yes << "new.quivara" << false << true
+                             << "new.quivara" << true << false;
+    QTest::newRow("new-no") << create << QStringList() << no << "new.quivara" << false << false
+                            << "new.quivara" << true << false;
+    QTest::newRow("new-cancel") << create << QStringList() << cancel << QString() << false << false
+                                << test << true << true;
+    QTest::newRow("open-yes") << open << QStringList{other} << yes << other << false << true
+                              << other << true << false;
+    QTest::newRow("open-no") << open << QStringList{other} << no << other << false << false << other
+                             << true << false;
+    QTest::newRow("open-cancel") << open << QStringList{other} << cancel << QString() << false
+                                 << false << test << true << true;
+    // The imported test has no file until it is saved.
+    QTest::newRow("import-yes") << import << QStringList{gift} << yes << gift << true << true
+                                << QString() << true << false;
+    QTest::newRow("import-no") << import << QStringList{gift} << no << gift << true << false
+                               << QString() << true << false;
+    QTest::newRow("import-cancel") << import << QStringList{gift} << cancel << QString() << false
+                                   << false << test << true << true;
 }
 
 void TstMForm::unsavedChangesPrompt()
 {
     QFETCH(Command, command);
-    QFETCH(QString, other);
-    QFETCH(bool, otherExists);
+    QFETCH(QStringList, fixtures);
     QFETCH(QString, answer);
+    QFETCH(QString, chosen);
+    QFETCH(bool, reportShown);
+    QFETCH(bool, saved);
+    QFETCH(QString, fileAfter);
+    QFETCH(bool, shownAfter);
+    QFETCH(bool, editKept);
     QTemporaryDir dir;
     const QString path = copyOf(dir, "capitals.quivara");
-    const QString otherPath = other.isEmpty() ? QString()
-            : otherExists                     ? copyOf(dir, other)
-                                              : dir.filePath(other);
+    for (const QString &fixture : fixtures)
+        QVERIFY(QFile::exists(copyOf(dir, fixture)));
     Editor e(path);
     e.form.findChild<QLineEdit *>("Author")->setText("Петров");
 
@@ -515,25 +536,20 @@ void TstMForm::unsavedChangesPrompt()
     answerSaveChanges(answer, &asked);
     const QString notShown = "<not shown>";
     QString offered = notShown;
-    const bool proceeds = answer != "Отмена";
-    const bool imports = other.endsWith(".gift");
-    if (!otherPath.isEmpty() && proceeds)
-        chooseInDialog(otherPath, &offered); // after the question
+    if (!chosen.isEmpty())
+        chooseInDialog(dir.filePath(chosen), &offered); // after the question
     SeenReport report;
-    if (imports && proceeds)
-        answerNextReport(&report); // the essay it skips
+    if (reportShown)
+        answerNextReport(&report);
     command(e.form);
     QVERIFY(asked);
 
-    const bool saved = fileContents(path).contains(Cp1251::encode("Author=Петров"));
-    QCOMPARE(saved, answer == "Да");
-    if (otherPath.isEmpty()) // closing the window
-        QCOMPARE(e.form.isVisible(), !proceeds);
-    else
-        QCOMPARE(e.form.fileName(), !proceeds ? path : imports ? QString() : otherPath);
-    QCOMPARE(offered != notShown, !otherPath.isEmpty() && proceeds);
-    if (!proceeds)
-        QCOMPARE(e.form.findChild<QLineEdit *>("Author")->text(), QStringLiteral("Петров"));
+    QCOMPARE(fileContents(path).contains(Cp1251::encode("Author=Петров")), saved);
+    QCOMPARE(e.form.fileName(), fileAfter.isEmpty() ? QString() : dir.filePath(fileAfter));
+    QCOMPARE(e.form.isVisible(), shownAfter);
+    QCOMPARE(offered != notShown, !chosen.isEmpty());
+    QCOMPARE(report.text.isEmpty(), !reportShown);
+    QCOMPARE(e.form.findChild<QLineEdit *>("Author")->text() == QStringLiteral("Петров"), editKept);
 }
 
 void TstMForm::failedSaveReportsAndKeepsEditing()
@@ -784,9 +800,15 @@ void TstMForm::typeAheadStartsAfreshAfterAPause()
     typeText(e.list, "А");
     QCOMPARE(e.list->currentRow(), 0);
     typeText(e.list, "Б"); // at once: "АБ"
+    QElapsedTimer sinceLastLetter;
+    sinceLastLetter.start();
     QCOMPARE(e.list->currentRow(), 1);
-    QTest::qWait(600); // past the 500 ms: "Б" alone
-    typeText(e.list, "Б");
+    // Here the time passing is itself the condition: the list starts afresh
+    // once its letters are 500 ms apart, and shows nothing of that until the
+    // next letter, while a letter typed earlier would restart its clock. So
+    // the test waits on the time since the last letter, not on a guess.
+    QTRY_VERIFY(sinceLastLetter.hasExpired(500));
+    typeText(e.list, "Б"); // "Б" alone
     QCOMPARE(e.list->currentRow(), 2);
 }
 
@@ -1046,36 +1068,43 @@ void TstMForm::paperItemsNeedATest()
     QVERIFY(e.form.findChild<QAction *>("ImportItem")->isEnabled());
 }
 
+// Answers the dialog that asks where the paper goes, so that it ends up in pdf.
+using AnswerOutput = std::function<void(const QString &pdf)>;
+
 void TstMForm::paperHoldsTheTest_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("withKey");
-    QTest::newRow("PDF for the students") << "PdfItem" << false;
-    QTest::newRow("PDF with the key") << "PdfItem" << true;
-    QTest::newRow("printed with the key") << "PrintItem" << true;
-}
-
-void TstMForm::paperHoldsTheTest()
-{
-    QFETCH(QString, item);
-    QFETCH(bool, withKey);
-    if (!havePdfToText())
-        QSKIP("pdftotext (poppler-utils) is not installed: the PDF cannot be read");
-    QTemporaryDir dir;
-    Editor e(copyOf(dir, "mixed.quivara"));
-    const QString pdf = dir.filePath("тест.pdf");
-    answerPaperDialog(withKey);
-    if (item == "PdfItem") {
-        chooseInDialog(dir.filePath("тест")); // the extension is added
-    } else {
-        // No printer is set up here: the print dialog's own "print to a file" takes it.
+    QTest::addColumn<AnswerOutput>("answerOutput");
+    const AnswerOutput saveDialog = [](const QString &pdf) {
+        chooseInDialog(pdf.chopped(4)); // the extension is added
+    };
+    // No printer is set up here: the print dialog's own "print to a file" takes it.
+    const AnswerOutput printDialog = [](const QString &pdf) {
         whenModalOf<QPrintDialog>([pdf](QPrintDialog *dialog) {
             dialog->printer()->setOutputFileName(pdf);
             if (auto *name = dialog->findChild<QLineEdit *>("filename"))
                 name->setText(pdf);
             dialog->accept();
         });
-    }
+    };
+    QTest::newRow("PDF for the students") << "PdfItem" << false << saveDialog;
+    QTest::newRow("PDF with the key") << "PdfItem" << true << saveDialog;
+    QTest::newRow("printed with the key") << "PrintItem" << true << printDialog;
+}
+
+void TstMForm::paperHoldsTheTest()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, withKey);
+    QFETCH(AnswerOutput, answerOutput);
+    if (!havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed: the PDF cannot be read");
+    QTemporaryDir dir;
+    Editor e(copyOf(dir, "mixed.quivara"));
+    const QString pdf = dir.filePath("тест.pdf");
+    answerPaperDialog(withKey);
+    answerOutput(pdf);
     e.form.findChild<QAction *>(item)->trigger();
     const QStringList pages = pdfPages(pdf);
     QCOMPARE(pages.size(), withKey ? 2 : 1);
