@@ -1023,15 +1023,17 @@ void TstMForm::closingAnImportedTestSavesItAsNew()
 void TstMForm::exportWritesTheChosenFormat_data()
 {
     QTest::addColumn<Interchange::Format>("format");
-    QTest::addColumn<int>("skipped"); // of mixed.quivara's four questions
-    QTest::newRow("GIFT") << Interchange::Format::Gift << 1;
-    QTest::newRow("Aiken") << Interchange::Format::Aiken << 2;
-    QTest::newRow("Moodle XML") << Interchange::Format::MoodleXml << 1;
+    QTest::addColumn<QString>("expected"); // mixed.quivara as that format writes it
+    QTest::addColumn<int>("skipped");      // of mixed.quivara's four questions
+    QTest::newRow("GIFT") << Interchange::Format::Gift << "exported/mixed.gift" << 1;
+    QTest::newRow("Aiken") << Interchange::Format::Aiken << "exported/mixed.txt" << 2;
+    QTest::newRow("Moodle XML") << Interchange::Format::MoodleXml << "exported/mixed.xml" << 1;
 }
 
 void TstMForm::exportWritesTheChosenFormat()
 {
     QFETCH(Interchange::Format, format);
+    QFETCH(QString, expected);
     QFETCH(int, skipped);
     QTemporaryDir dir;
     Editor e(copyOf(dir, "mixed.quivara"));
@@ -1042,10 +1044,7 @@ void TstMForm::exportWritesTheChosenFormat()
     e.form.findChild<QAction *>("ExportItem")->trigger();
     // The name typed without an extension gets the format's.
     const QString written = out + "." + Interchange::suffix(format);
-    Report expected;
-    EditorSession session;
-    QVERIFY(session.load(e.form.fileName()).ok);
-    QCOMPARE(fileContents(written), Interchange::write(format, session.test(), expected));
+    QCOMPARE(fileContents(written), fileContents(dataPath(expected)));
     QCOMPARE(report.lines.size(), skipped);
     QCOMPARE(report.icon, QMessageBox::Warning);
     QVERIFY(report.lines.last().startsWith(QStringLiteral("вопрос 4 пропущен")));
