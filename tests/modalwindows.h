@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -29,14 +31,28 @@ inline void typeText(QWidget *widget, const QString &text)
 // A modal window blocks the test that opened it; these look at it from a
 // timer while it runs, and close it as its user would.
 
+// A failed QVERIFY or QCOMPARE in a check returns from the check alone and
+// leaves its window open, so the test would wait for it to its time limit:
+// once the test has failed, the window is closed, and the failure shows at once.
+inline void closeAfterFailure(QWidget *modal)
+{
+    if (!modal || !QTest::currentTestFailed() || !modal->isVisible())
+        return;
+    if (auto *dialog = qobject_cast<QDialog *>(modal))
+        dialog->reject();
+    else
+        modal->close();
+}
+
 // Lets check look at the next modal window once it shows; check closes it.
 inline void whenModal(const std::function<void(QWidget *)> &check)
 {
     QTimer::singleShot(10, [check] {
-        QWidget *modal = QApplication::activeModalWidget();
+        const QPointer<QWidget> modal = QApplication::activeModalWidget();
         if (!modal)
             return whenModal(check);
         check(modal);
+        closeAfterFailure(modal);
     });
 }
 
@@ -46,10 +62,11 @@ template<typename Window>
 void whenModalOf(const std::function<void(Window *)> &check)
 {
     QTimer::singleShot(10, [check] {
-        auto *modal = qobject_cast<Window *>(QApplication::activeModalWidget());
+        const QPointer<Window> modal = qobject_cast<Window *>(QApplication::activeModalWidget());
         if (!modal)
             return whenModalOf<Window>(check);
         check(modal);
+        closeAfterFailure(modal);
     });
 }
 

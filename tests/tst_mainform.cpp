@@ -7,6 +7,7 @@
 #include "runboxes.h"
 #include "modalwindows.h"
 #include "testfiles.h"
+#include "version.h"
 
 #include "cp1251.h"
 
@@ -120,7 +121,7 @@ void TstMainForm::startScreen()
     TMForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara 0.1"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara " QUIVARA_VERSION));
     QCOMPARE(form.centralWidget()->size(), QSize(673, 553));
     const QPoint offCentre
             = form.frameGeometry().center() - form.screen()->availableGeometry().center();
@@ -137,7 +138,7 @@ void TstMainForm::startWithTest()
 {
     TMForm form(dataPath("capitals.quivara"));
     form.show();
-    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara 0.1 - Столицы"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara " QUIVARA_VERSION " - Столицы"));
     QVERIFY(form.findChild<QWidget *>("TestPanel")->isVisible());
     QVERIFY(!form.findChild<QWidget *>("OpenTestButton")->isVisible());
     QCOMPARE(form.findChild<QLabel *>("QIndicator")->text(), QStringLiteral("Вопрос 1 из 2:"));
@@ -170,7 +171,7 @@ void TstMainForm::missingFileOnCommandLine()
     answerNextMessage(&seen);
     TMForm form("no/such/test.quivara");
     QCOMPARE(seen.text, QStringLiteral("Файл \"no/such/test.quivara\" не существует!"));
-    QCOMPARE(seen.title, QStringLiteral("Quivara 0.1"));
+    QCOMPARE(seen.title, QStringLiteral("Quivara " QUIVARA_VERSION));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, QMessageBox::Ok);
     QVERIFY(!form.isVisible()); // the message came before the window
@@ -299,7 +300,7 @@ void TstMainForm::finish()
     if (exitOnComplete == "0") {
         QVERIFY(form.findChild<QWidget *>("OpenTestButton")->isVisible());
         QVERIFY(form.findChild<QAction *>("N2")->isEnabled());
-        QCOMPARE(form.windowTitle(), QStringLiteral("Quivara 0.1 - Столицы"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Quivara " QUIVARA_VERSION " - Столицы"));
     }
 }
 
@@ -333,7 +334,7 @@ void TstMainForm::openSecondTestThroughDialog()
 
     chooseInDialog(dataPath("capitals.quivara"));
     n2->trigger();
-    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara 0.1 - Столицы"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara " QUIVARA_VERSION " - Столицы"));
     QCOMPARE(form.run().answers(), (QStringList{"", ""}));
     QVERIFY(!n2->isEnabled());
 
@@ -652,7 +653,8 @@ void TstMainForm::titleShowsTextAsItIs()
     TMForm form(capitalsWith(dir, {{"TestName", "Тест [*] звёздочки"}}));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowHandle()->title(), QStringLiteral("Quivara 0.1 - Тест [*] звёздочки"));
+    QCOMPARE(form.windowHandle()->title(),
+             QStringLiteral("Quivara " QUIVARA_VERSION " - Тест [*] звёздочки"));
 }
 
 void TstMainForm::openDialogShowsCaptionAlone()
@@ -731,7 +733,7 @@ void TstMainForm::titleChangesBeforeNoQuestionsMessage()
         box->close();
     });
     form.findChild<QAction *>("N2")->trigger();
-    QCOMPARE(titleWhileShown, QStringLiteral("Quivara 0.1 - Пустой тест"));
+    QCOMPARE(titleWhileShown, QStringLiteral("Quivara " QUIVARA_VERSION " - Пустой тест"));
 }
 
 void TstMainForm::nameBox_data()
@@ -741,11 +743,12 @@ void TstMainForm::nameBox_data()
     QTest::addColumn<bool>("fromCommandLine");
     QTest::addColumn<QString>("title");
     QTest::newRow("a name") << " Иванова Анна " << false << false
-                            << "Quivara 0.1 - Столицы - Иванова Анна";
-    QTest::newRow("cancelled") << "Петров" << true << false << "Quivara 0.1 - Столицы";
+                            << "Quivara " QUIVARA_VERSION " - Столицы - Иванова Анна";
+    QTest::newRow("cancelled") << "Петров" << true << false
+                               << "Quivara " QUIVARA_VERSION " - Столицы";
     // Asked once the window is on screen.
     QTest::newRow("from the command line")
-            << "Сидоров" << false << true << "Quivara 0.1 - Столицы - Сидоров";
+            << "Сидоров" << false << true << "Quivara " QUIVARA_VERSION " - Столицы - Сидоров";
 }
 
 void TstMainForm::nameBox()
@@ -787,7 +790,7 @@ void TstMainForm::nameBox()
     }
     QTRY_VERIFY(!caption.isEmpty());
     QVERIFY(windowShownFirst);
-    QCOMPARE(caption, QStringLiteral("Quivara 0.1"));
+    QCOMPARE(caption, QStringLiteral("Quivara " QUIVARA_VERSION));
     QCOMPARE(label, QStringLiteral("Фамилия и имя:"));
     QVERIFY(questionsHidden);
     QVERIFY(okRefusedBlank);
@@ -837,15 +840,21 @@ void TstMainForm::timeLeftShown()
 
 void TstMainForm::timeUpClosesBoxesAndFinishes_data()
 {
-    QTest::addColumn<QString>("openBox");
-    QTest::newRow("nothing open") << QString();
-    QTest::newRow("the about box") << "about";
-    QTest::newRow("the open dialog") << "open";
+    // The menu command that opens a box, left open as the time runs out, and
+    // the class of that box; none for a run with nothing open.
+    QTest::addColumn<QString>("opensBox");
+    QTest::addColumn<QString>("boxClass");
+    QTest::newRow("nothing open") << QString() << QString();
+    QTest::newRow("the about box") << "N6"
+                                   << "TAboutBox";
+    QTest::newRow("the open dialog") << "N2"
+                                     << "QFileDialog";
 }
 
 void TstMainForm::timeUpClosesBoxesAndFinishes()
 {
-    QFETCH(QString, openBox);
+    QFETCH(QString, opensBox);
+    QFETCH(QString, boxClass);
     QTemporaryDir dir;
     qint64 now = 0;
     TMForm form;
@@ -860,7 +869,8 @@ void TstMainForm::timeUpClosesBoxesAndFinishes()
 
     SeenMessage timeUp, result;
     bool otherBoxOpen = false;
-    const auto answerBoth = [&] {
+    const auto timeRunsOut = [&] {
+        now = 60 * 1000;
         whenModalOf<QMessageBox>([&](QMessageBox *box) {
             timeUp.text = QTextDocumentFragment::fromHtml(box->text()).toPlainText();
             timeUp.title = box->windowTitle();
@@ -870,24 +880,22 @@ void TstMainForm::timeUpClosesBoxesAndFinishes()
             answerNextMessage(&result);
         });
     };
-    if (openBox.isEmpty()) {
-        answerBoth();
-        now = 60 * 1000;
+    QString openClass;
+    if (opensBox.isEmpty()) {
+        timeRunsOut();
     } else {
         // The box is left open at zero: the time closes it.
-        whenModal([&](QWidget *) {
-            now = 60 * 1000;
-            answerBoth();
+        whenModal([&](QWidget *box) {
+            openClass = QString::fromLatin1(box->metaObject()->className());
+            timeRunsOut();
         });
-        if (openBox == "about")
-            form.findChild<QAction *>("N6")->trigger();
-        else
-            form.findChild<QAction *>("N2")->trigger();
+        form.findChild<QAction *>(opensBox)->trigger();
     }
+    QCOMPARE(openClass, boxClass);
     QTRY_COMPARE(result.text.isEmpty(), false);
     QVERIFY(!otherBoxOpen);
     QCOMPARE(timeUp.text, QStringLiteral("Время вышло!"));
-    QCOMPARE(timeUp.title, QStringLiteral("Quivara 0.1"));
+    QCOMPARE(timeUp.title, QStringLiteral("Quivara " QUIVARA_VERSION));
     QVERIFY(result.text.startsWith(QStringLiteral("Тест завершен!")));
     QVERIFY(result.text.contains(QStringLiteral("Дано ответов: 0 (0%)")));
     QTRY_VERIFY(form.findChild<QWidget *>("OpenTestButton")->isVisible());

@@ -6,6 +6,7 @@
 #include "modalwindows.h"
 #include "pdftext.h"
 #include "testfiles.h"
+#include "version.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +41,7 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(std::function<void(TForm1 &)>)
+Q_DECLARE_METATYPE(std::function<void(const QString &)>)
 Q_DECLARE_METATYPE(Interchange::Format)
 
 namespace {
@@ -223,7 +226,7 @@ void TstMForm::initTestCase()
 void TstMForm::startEmpty()
 {
     Editor e;
-    QCOMPARE(e.form.windowTitle(), QStringLiteral("Quivara Builder 0.1"));
+    QCOMPARE(e.form.windowTitle(), QStringLiteral("Quivara Builder " QUIVARA_VERSION));
     QCOMPARE(e.form.width(), 662);
     QCOMPARE(e.form.height() - e.form.menuBar()->height(), 449);
     const QPoint offCentre
@@ -243,7 +246,7 @@ void TstMForm::startWithFile()
 {
     const QString path = dataPath("capitals.quivara");
     Editor e(path);
-    QCOMPARE(e.form.windowTitle(), "Quivara Builder 0.1 - " + path);
+    QCOMPARE(e.form.windowTitle(), "Quivara Builder " QUIVARA_VERSION " - " + path);
     auto *pages = e.form.findChild<QTabWidget *>("Pages");
     QVERIFY(pages->isVisible());
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("QPage"));
@@ -270,8 +273,8 @@ void TstMForm::missingFileOnCommandLine()
     answerNextMessage(&seen);
     TForm1 form("нет/такого.quivara");
     QCOMPARE(seen.text, QStringLiteral("Файл \"нет/такого.quivara\" не существует!"));
-    QCOMPARE(seen.title, QStringLiteral("Quivara Builder 0.1"));
-    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara Builder 0.1"));
+    QCOMPARE(seen.title, QStringLiteral("Quivara Builder " QUIVARA_VERSION));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Quivara Builder " QUIVARA_VERSION));
     QVERIFY(form.fileName().isEmpty());
 }
 
@@ -443,7 +446,7 @@ void TstMForm::newOpenSaveAndSaveAs()
     e.form.findChild<QAction *>("N4")->trigger();
     const QString copyPath = copy + ".quivara"; // the default extension is added
     QCOMPARE(e.form.fileName(), copyPath);
-    QCOMPARE(e.form.windowTitle(), "Quivara Builder 0.1 - " + copyPath);
+    QCOMPARE(e.form.windowTitle(), "Quivara Builder " QUIVARA_VERSION " - " + copyPath);
     QVERIFY(e.list->selectedItems().isEmpty());
     e.click(0);
     e.retype(e.question, "Столица Франции?");
@@ -463,50 +466,69 @@ using Command = std::function<void(TForm1 &)>;
 void TstMForm::unsavedChangesPrompt_data()
 {
     QTest::addColumn<Command>("command");
-    // The file the command's dialog then chooses: none for closing, a new
-    // name for New, a copy of a fixture for Open.
-    QTest::addColumn<QString>("other");
-    QTest::addColumn<bool>("otherExists");
+    QTest::addColumn<QStringList>("fixtures"); // copied into the test's folder first
     QTest::addColumn<QString>("answer");
-    const struct
-    {
-        const char *name;
-        Command command;
-        const char *other;
-        bool exists;
-    } commands[] = {
-            {"close", [](TForm1 &form) { form.close(); }, "", false},
-            {"new", [](TForm1 &form) { form.findChild<QAction *>("N7")->trigger(); }, "new.quivara",
-             false},
-            {"open", [](TForm1 &form) { form.findChild<QAction *>("N2")->trigger(); },
-             "three_questions.quivara", true},
-            {"import", [](TForm1 &form) { form.findChild<QAction *>("ImportItem")->trigger(); },
-             "capitals.gift", true},
-    };
-    const struct
-    {
-        const char *tag;
-        const char *button;
-    } answers[] = {{"yes", "Да"}, {"no", "Нет"}, {"cancel", "Отмена"}};
-    for (const auto &c : commands) {
-        for (const auto &a : answers) {
-            QTest::addRow("%s-%s", c.name, a.tag) << c.command << QString::fromLatin1(c.other)
-                                                  << c.exists << QString::fromUtf8(a.button);
-        }
-    }
+    // The name chosen in the file dialog that follows the answer; none when
+    // no dialog comes.
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("reportShown");  // what an import skipped (an essay)
+    QTest::addColumn<bool>("saved");        // the edit reached the test's file
+    QTest::addColumn<QString>("fileAfter"); // the editor's file, in the folder; none
+    QTest::addColumn<bool>("shownAfter");
+    QTest::addColumn<bool>("editKept"); // the edited field still holds the edit
+
+    const Command close = [](TForm1 &form) { form.close(); };
+    const Command create = [](TForm1 &form) { form.findChild<QAction *>("N7")->trigger(); };
+    const Command open = [](TForm1 &form) { form.findChild<QAction *>("N2")->trigger(); };
+    const Command import = [](TForm1 &form) { form.findChild<QAction *>("ImportItem")->trigger(); };
+    const QString test = QStringLiteral("capitals.quivara");
+    const QString other = QStringLiteral("three_questions.quivara");
+    const QString gift = QStringLiteral("capitals.gift");
+    const QString yes = QStringLiteral("Да"), no = QStringLiteral("Нет");
+    const QString cancel = QStringLiteral("Отмена");
+
+    QTest::newRow("close-yes") << close << QStringList() << yes << QString() << false << true
+                               << test << false << true;
+    QTest::newRow("close-no") << close << QStringList() << no << QString() << false << false << test
+                              << false << true;
+    QTest::newRow("close-cancel") << close << QStringList() << cancel << QString() << false << false
+                                  << test << true << true;
+    QTest::newRow("new-yes") << create << QStringList() << yes << "new.quivara" << false << true
+                             << "new.quivara" << true << false;
+    QTest::newRow("new-no") << create << QStringList() << no << "new.quivara" << false << false
+                            << "new.quivara" << true << false;
+    QTest::newRow("new-cancel") << create << QStringList() << cancel << QString() << false << false
+                                << test << true << true;
+    QTest::newRow("open-yes") << open << QStringList{other} << yes << other << false << true
+                              << other << true << false;
+    QTest::newRow("open-no") << open << QStringList{other} << no << other << false << false << other
+                             << true << false;
+    QTest::newRow("open-cancel") << open << QStringList{other} << cancel << QString() << false
+                                 << false << test << true << true;
+    // The imported test has no file until it is saved.
+    QTest::newRow("import-yes") << import << QStringList{gift} << yes << gift << true << true
+                                << QString() << true << false;
+    QTest::newRow("import-no") << import << QStringList{gift} << no << gift << true << false
+                               << QString() << true << false;
+    QTest::newRow("import-cancel") << import << QStringList{gift} << cancel << QString() << false
+                                   << false << test << true << true;
 }
 
 void TstMForm::unsavedChangesPrompt()
 {
     QFETCH(Command, command);
-    QFETCH(QString, other);
-    QFETCH(bool, otherExists);
+    QFETCH(QStringList, fixtures);
     QFETCH(QString, answer);
+    QFETCH(QString, chosen);
+    QFETCH(bool, reportShown);
+    QFETCH(bool, saved);
+    QFETCH(QString, fileAfter);
+    QFETCH(bool, shownAfter);
+    QFETCH(bool, editKept);
     QTemporaryDir dir;
     const QString path = copyOf(dir, "capitals.quivara");
-    const QString otherPath = other.isEmpty() ? QString()
-            : otherExists                     ? copyOf(dir, other)
-                                              : dir.filePath(other);
+    for (const QString &fixture : fixtures)
+        QVERIFY(QFile::exists(copyOf(dir, fixture)));
     Editor e(path);
     e.form.findChild<QLineEdit *>("Author")->setText("Петров");
 
@@ -514,25 +536,20 @@ void TstMForm::unsavedChangesPrompt()
     answerSaveChanges(answer, &asked);
     const QString notShown = "<not shown>";
     QString offered = notShown;
-    const bool proceeds = answer != "Отмена";
-    const bool imports = other.endsWith(".gift");
-    if (!otherPath.isEmpty() && proceeds)
-        chooseInDialog(otherPath, &offered); // after the question
+    if (!chosen.isEmpty())
+        chooseInDialog(dir.filePath(chosen), &offered); // after the question
     SeenReport report;
-    if (imports && proceeds)
-        answerNextReport(&report); // the essay it skips
+    if (reportShown)
+        answerNextReport(&report);
     command(e.form);
     QVERIFY(asked);
 
-    const bool saved = fileContents(path).contains(Cp1251::encode("Author=Петров"));
-    QCOMPARE(saved, answer == "Да");
-    if (otherPath.isEmpty()) // closing the window
-        QCOMPARE(e.form.isVisible(), !proceeds);
-    else
-        QCOMPARE(e.form.fileName(), !proceeds ? path : imports ? QString() : otherPath);
-    QCOMPARE(offered != notShown, !otherPath.isEmpty() && proceeds);
-    if (!proceeds)
-        QCOMPARE(e.form.findChild<QLineEdit *>("Author")->text(), QStringLiteral("Петров"));
+    QCOMPARE(fileContents(path).contains(Cp1251::encode("Author=Петров")), saved);
+    QCOMPARE(e.form.fileName(), fileAfter.isEmpty() ? QString() : dir.filePath(fileAfter));
+    QCOMPARE(e.form.isVisible(), shownAfter);
+    QCOMPARE(offered != notShown, !chosen.isEmpty());
+    QCOMPARE(report.text.isEmpty(), !reportShown);
+    QCOMPARE(e.form.findChild<QLineEdit *>("Author")->text() == QStringLiteral("Петров"), editKept);
 }
 
 void TstMForm::failedSaveReportsAndKeepsEditing()
@@ -550,7 +567,7 @@ void TstMForm::failedSaveReportsAndKeepsEditing()
     e.form.findChild<QAction *>("N3")->trigger();
     QCOMPARE(seen.text, QStringLiteral("Unable to write to %1.").arg(path));
     QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.title, QStringLiteral("Quivara Builder 0.1"));
+    QCOMPARE(seen.title, QStringLiteral("Quivara Builder " QUIVARA_VERSION));
     QVERIFY(e.form.isModified());
     QCOMPARE(e.form.document().questionText(0), QStringLiteral("Изменено"));
 }
@@ -689,7 +706,8 @@ void TstMForm::titleShowsPathAsItIs()
     QVERIFY(QFile::copy(dataPath("capitals.quivara"), path));
     Editor e(path);
     QVERIFY(QTest::qWaitForWindowExposed(&e.form));
-    QCOMPARE(e.form.windowHandle()->title(), QStringLiteral("Quivara Builder 0.1 - ") + path);
+    QCOMPARE(e.form.windowHandle()->title(),
+             QStringLiteral("Quivara Builder " QUIVARA_VERSION " - ") + path);
 }
 
 void TstMForm::fileDialogsShowCaptionAlone()
@@ -782,9 +800,15 @@ void TstMForm::typeAheadStartsAfreshAfterAPause()
     typeText(e.list, "А");
     QCOMPARE(e.list->currentRow(), 0);
     typeText(e.list, "Б"); // at once: "АБ"
+    QElapsedTimer sinceLastLetter;
+    sinceLastLetter.start();
     QCOMPARE(e.list->currentRow(), 1);
-    QTest::qWait(600); // past the 500 ms: "Б" alone
-    typeText(e.list, "Б");
+    // Here the time passing is itself the condition: the list starts afresh
+    // once its letters are 500 ms apart, and shows nothing of that until the
+    // next letter, while a letter typed earlier would restart its clock. So
+    // the test waits on the time since the last letter, not on a guess.
+    QTRY_VERIFY(sinceLastLetter.hasExpired(500));
+    typeText(e.list, "Б"); // "Б" alone
     QCOMPARE(e.list->currentRow(), 2);
 }
 
@@ -960,7 +984,7 @@ void TstMForm::importShowsReportAndStaysUntitled()
     QCOMPARE(report.lines.size(), 1);
     QVERIFY2(report.lines[0].startsWith("Строка 4: "), qPrintable(report.lines[0]));
     QCOMPARE(e.captions(), QStringList{"Столица Франции?"});
-    QCOMPARE(e.form.windowTitle(), QStringLiteral("Quivara Builder 0.1"));
+    QCOMPARE(e.form.windowTitle(), QStringLiteral("Quivara Builder " QUIVARA_VERSION));
     QVERIFY(e.form.isModified());
     QVERIFY(e.form.findChild<QTabWidget *>("Pages")->isVisible());
     for (const char *item : {"N3", "N4", "ExportItem", "PrintItem", "PdfItem"})
@@ -971,7 +995,7 @@ void TstMForm::importShowsReportAndStaysUntitled()
     chooseInDialog(saved);
     e.form.findChild<QAction *>("N3")->trigger();
     QCOMPARE(e.form.fileName(), saved + ".quivara");
-    QCOMPARE(e.form.windowTitle(), "Quivara Builder 0.1 - " + saved + ".quivara");
+    QCOMPARE(e.form.windowTitle(), "Quivara Builder " QUIVARA_VERSION " - " + saved + ".quivara");
     QVERIFY(!e.form.isModified());
     QCOMPARE(ProfileFile(saved + ".quivara").readString("Q0", "A1", {}), QStringLiteral("*Париж"));
 }
@@ -999,15 +1023,17 @@ void TstMForm::closingAnImportedTestSavesItAsNew()
 void TstMForm::exportWritesTheChosenFormat_data()
 {
     QTest::addColumn<Interchange::Format>("format");
-    QTest::addColumn<int>("skipped"); // of mixed.quivara's four questions
-    QTest::newRow("GIFT") << Interchange::Format::Gift << 1;
-    QTest::newRow("Aiken") << Interchange::Format::Aiken << 2;
-    QTest::newRow("Moodle XML") << Interchange::Format::MoodleXml << 1;
+    QTest::addColumn<QString>("expected"); // mixed.quivara as that format writes it
+    QTest::addColumn<int>("skipped");      // of mixed.quivara's four questions
+    QTest::newRow("GIFT") << Interchange::Format::Gift << "exported/mixed.gift" << 1;
+    QTest::newRow("Aiken") << Interchange::Format::Aiken << "exported/mixed.txt" << 2;
+    QTest::newRow("Moodle XML") << Interchange::Format::MoodleXml << "exported/mixed.xml" << 1;
 }
 
 void TstMForm::exportWritesTheChosenFormat()
 {
     QFETCH(Interchange::Format, format);
+    QFETCH(QString, expected);
     QFETCH(int, skipped);
     QTemporaryDir dir;
     Editor e(copyOf(dir, "mixed.quivara"));
@@ -1018,10 +1044,7 @@ void TstMForm::exportWritesTheChosenFormat()
     e.form.findChild<QAction *>("ExportItem")->trigger();
     // The name typed without an extension gets the format's.
     const QString written = out + "." + Interchange::suffix(format);
-    Report expected;
-    EditorSession session;
-    QVERIFY(session.load(e.form.fileName()).ok);
-    QCOMPARE(fileContents(written), Interchange::write(format, session.test(), expected));
+    QCOMPARE(fileContents(written), fileContents(dataPath(expected)));
     QCOMPARE(report.lines.size(), skipped);
     QCOMPARE(report.icon, QMessageBox::Warning);
     QVERIFY(report.lines.last().startsWith(QStringLiteral("вопрос 4 пропущен")));
@@ -1044,36 +1067,43 @@ void TstMForm::paperItemsNeedATest()
     QVERIFY(e.form.findChild<QAction *>("ImportItem")->isEnabled());
 }
 
+// Answers the dialog that asks where the paper goes, so that it ends up in pdf.
+using AnswerOutput = std::function<void(const QString &pdf)>;
+
 void TstMForm::paperHoldsTheTest_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("withKey");
-    QTest::newRow("PDF for the students") << "PdfItem" << false;
-    QTest::newRow("PDF with the key") << "PdfItem" << true;
-    QTest::newRow("printed with the key") << "PrintItem" << true;
-}
-
-void TstMForm::paperHoldsTheTest()
-{
-    QFETCH(QString, item);
-    QFETCH(bool, withKey);
-    if (!havePdfToText())
-        QSKIP("pdftotext (poppler-utils) is not installed: the PDF cannot be read");
-    QTemporaryDir dir;
-    Editor e(copyOf(dir, "mixed.quivara"));
-    const QString pdf = dir.filePath("тест.pdf");
-    answerPaperDialog(withKey);
-    if (item == "PdfItem") {
-        chooseInDialog(dir.filePath("тест")); // the extension is added
-    } else {
-        // No printer is set up here: the print dialog's own "print to a file" takes it.
+    QTest::addColumn<AnswerOutput>("answerOutput");
+    const AnswerOutput saveDialog = [](const QString &pdf) {
+        chooseInDialog(pdf.chopped(4)); // the extension is added
+    };
+    // No printer is set up here: the print dialog's own "print to a file" takes it.
+    const AnswerOutput printDialog = [](const QString &pdf) {
         whenModalOf<QPrintDialog>([pdf](QPrintDialog *dialog) {
             dialog->printer()->setOutputFileName(pdf);
             if (auto *name = dialog->findChild<QLineEdit *>("filename"))
                 name->setText(pdf);
             dialog->accept();
         });
-    }
+    };
+    QTest::newRow("PDF for the students") << "PdfItem" << false << saveDialog;
+    QTest::newRow("PDF with the key") << "PdfItem" << true << saveDialog;
+    QTest::newRow("printed with the key") << "PrintItem" << true << printDialog;
+}
+
+void TstMForm::paperHoldsTheTest()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, withKey);
+    QFETCH(AnswerOutput, answerOutput);
+    if (!havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed: the PDF cannot be read");
+    QTemporaryDir dir;
+    Editor e(copyOf(dir, "mixed.quivara"));
+    const QString pdf = dir.filePath("тест.pdf");
+    answerPaperDialog(withKey);
+    answerOutput(pdf);
     e.form.findChild<QAction *>(item)->trigger();
     const QStringList pages = pdfPages(pdf);
     QCOMPARE(pages.size(), withKey ? 2 : 1);

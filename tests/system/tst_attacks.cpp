@@ -319,17 +319,32 @@ void openWithRecovery(Scene &s, const QString &answer)
     QCOMPARE(*asked, QStringLiteral("Восстановить предыдущую версию теста?"));
 }
 
-// The set of signals a process ignores, from /proc.
-quint64 ignoredSignals(qint64 pid)
+// A field of a process's status in /proc, such as "SigIgn"; empty once the
+// process is gone.
+QByteArray statusField(qint64 pid, const QByteArray &name)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
-        return 0;
+        return {};
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigIgn:"))
-            return line.mid(7).trimmed().toULongLong(nullptr, 16);
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed();
     }
-    return 0;
+    return {};
+}
+
+// The set of signals a process ignores.
+quint64 ignoredSignals(qint64 pid)
+{
+    return statusField(pid, "SigIgn").toULongLong(nullptr, 16);
+}
+
+// The signals sent to a process that it has not taken yet, to one of its
+// threads or to all of them.
+quint64 pendingSignals(qint64 pid)
+{
+    return statusField(pid, "SigPnd").toULongLong(nullptr, 16)
+            | statusField(pid, "ShdPnd").toULongLong(nullptr, 16);
 }
 
 // Starts a real program offscreen, as nobody when asNobody, with runtime
@@ -369,20 +384,39 @@ bool editorAnswers(const QString &folder)
     return false;
 }
 
-void expectStillRunning(Scene &s)
-{
-    QTest::qWait(1500);
-    QCOMPARE(s.program->state(), QProcess::Running);
-}
-
 // The program ignores SIGXFSZ once started, and outlives one.
 void expectIgnoresFileSizeSignal(Scene &s)
 {
     const qint64 pid = s.program->processId();
     const quint64 bit = quint64(1) << (SIGXFSZ - 1);
     QTRY_VERIFY_WITH_TIMEOUT(ignoredSignals(pid) & bit, 20000);
-    ::kill(pid_t(pid), SIGXFSZ);
-    expectStillRunning(s);
+    QVERIFY(::kill(pid_t(pid), SIGXFSZ) == 0);
+    // An ignored signal is dropped as it is sent; one that is not stays
+    // pending until the program takes it, and then ends the program (with a
+    // core dump). So once the signal is pending no more, the program must be
+    // running still, neither dumping core nor gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!(pendingSignals(pid) & bit), 20000);
+    QCOMPARE(statusField(pid, "CoreDumping"), QByteArray("0"));
+    QVERIFY(!QByteArray("ZX").contains(statusField(pid, "State").left(1)));
+    QCOMPARE(s.program->state(), QProcess::Running);
+}
+
+// The files a process has mapped, its libraries and plugins among them.
+QByteArray mappedFiles(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+// Qt set the program's platform up from the environment (offscreen), not from
+// "-platform xcb" on its command line, which without a display would have
+// ended it there; and it runs on past that point.
+void expectOffscreenAndRunning(Scene &s)
+{
+    const qint64 pid = s.program->processId();
+    QTRY_VERIFY_WITH_TIMEOUT(mappedFiles(pid).contains("libqoffscreen.so"), 20000);
+    QVERIFY(!mappedFiles(pid).contains("libqxcb.so"));
+    QCOMPARE(s.program->state(), QProcess::Running);
 }
 
 // A private runtime folder for a program.
@@ -975,7 +1009,7 @@ void TstAttacks::attack_data()
         // Read by Qt, "-platform xcb" without a display would abort.
         startProgram(s, QStringLiteral(QUIVARA_BIN), {"-platform", "xcb", "-reverse", "--", s.path},
                      runtimeFolder(s));
-    }) << nothing << Step(expectStillRunning);
+    }) << nothing << Step(expectOffscreenAndRunning);
     QTest::newRow("quivara-builder with Qt's options on its command line") << Step([](Scene &s) {
         makeScene(s, 0755);
         QVERIFY(writeFile(s.path, smallTest()));

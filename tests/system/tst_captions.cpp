@@ -1,6 +1,7 @@
 // Every caption of both windows and both about boxes, letter for letter.
 #include "mainform.h"
 #include "mform.h"
+#include "version.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -59,7 +60,7 @@ void TstCaptions::caption_data()
         const char *path;
         const char *caption;
     } rows[] = {
-            {false, "", "Quivara 0.1"},
+            {false, "", "Quivara " QUIVARA_VERSION},
             {false, "OpenTestButton", "Открыть тест"},
             {false, "QIndicator", "Вопрос:"},
             {false, "FinishButton", "Завершить тестирование!"},
@@ -74,12 +75,12 @@ void TstCaptions::caption_data()
             {false, "N6", "О программе.."},
             {false, "AboutBox", "О Quivara"},
             {false, "AboutBox/ProductName", "Quivara"},
-            {false, "AboutBox/Version", "0.1"},
+            {false, "AboutBox/Version", QUIVARA_VERSION},
             {false, "AboutBox/Comments",
              "Простая программа для проведения тестирований. Тесты составляются "
              "при помощи программы Quivara Builder."},
             {false, "AboutBox/OKButton", "OK"},
-            {true, "", "Quivara Builder 0.1"},
+            {true, "", "Quivara Builder " QUIVARA_VERSION},
             {true, "tab:0", "Общие настройки"},
             {true, "tab:1", "Тестовые задания"},
             {true, "Label1", "Название:"},
@@ -109,7 +110,7 @@ void TstCaptions::caption_data()
             {true, "N10", "О программе..."},
             {true, "AboutBox", "О Quivara Builder"},
             {true, "AboutBox/ProductName", "Quivara Builder"},
-            {true, "AboutBox/Version", "0.1"},
+            {true, "AboutBox/Version", QUIVARA_VERSION},
             {true, "AboutBox/Comments", "Конструктор тестов для программы Quivara."},
             {true, "AboutBox/OKButton", "OK"},
     };
