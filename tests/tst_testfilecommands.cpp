@@ -1,8 +1,9 @@
 #include "cp1251.h"
 #include "profilefile.h"
 #include "testfilecommands.h"
-#include "testrun.h"
 #include "testfiles.h"
+#include "testrun.h"
+#include "version.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,7 +93,7 @@ void TstTestFileCommands::newThenSaveWritesInOrder()
             QDateTime(QDate(2026, 2, 1), QTime(10, 0)), QLocale::system()));
     QCOMPARE(fileContents(path),
              "[Test]\r\nCreated=" + created
-                     + Cp1251::encode("\r\nProgramm=Quivara\r\nVersion=0.1\r\n"
+                     + Cp1251::encode("\r\nProgramm=Quivara\r\nVersion=" QUIVARA_VERSION "\r\n"
                                       "TestName=Еще один тест для Quivara\r\n"
                                       "Author=Неизвестный автор\r\n"
                                       "MessageOnComplete=Тест завершен!\r\nAllowFinish=0\r\n"

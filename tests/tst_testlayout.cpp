@@ -1,5 +1,6 @@
 #include "cp1251.h"
 #include "testlayout.h"
+#include "version.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -143,10 +144,12 @@ void TstTestLayout::settingsWriteInOrder()
     s.showResult = false;
     s.write(doc);
     QCOMPARE(doc.toBytes(),
-             Cp1251::encode("[Test]\r\nCreated=01.02.2026\r\nProgramm=Quivara\r\nVersion=0.1\r\n"
-                            "TestName=Столицы\r\nAuthor=Неизвестный автор\r\n"
-                            "MessageOnComplete=Тест завершен!\r\nAllowFinish=0\r\nShowResult=0\r\n"
-                            "DisableOpenTest=1\r\nExitOnComplete=1\r\n"));
+             Cp1251::encode(
+                     "[Test]\r\nCreated=01.02.2026\r\nProgramm=Quivara\r\nVersion=" QUIVARA_VERSION
+                     "\r\n"
+                     "TestName=Столицы\r\nAuthor=Неизвестный автор\r\n"
+                     "MessageOnComplete=Тест завершен!\r\nAllowFinish=0\r\nShowResult=0\r\n"
+                     "DisableOpenTest=1\r\nExitOnComplete=1\r\n"));
     QCOMPARE(TestSettings::read(doc), s);
 }
 

@@ -1,6 +1,7 @@
 #include "cp1251.h"
-#include "testrun.h"
 #include "testfiles.h"
+#include "testrun.h"
+#include "version.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -662,7 +663,7 @@ void TstTestRun::attemptForTheJournal()
     QCOMPARE(a.percent, 50);
     QCOMPARE(a.grade, 3);
     QCOMPARE(a.ended, byTime ? QStringLiteral("time") : QStringLiteral("student"));
-    QCOMPARE(a.version, QStringLiteral("0.1"));
+    QCOMPARE(a.version, QStringLiteral(QUIVARA_VERSION));
     QVERIFY(a.started.isValid() && a.finished >= a.started);
     QCOMPARE(a.answers.size(), 4);
     for (int i = 0; i < 4; ++i) { // in the order shown
