@@ -11,6 +11,7 @@
 // "text" a line of text (font set-up and the first text drawn), "menu" that
 // and a menu bar (its style icons load the image format plugins), "icon"
 // that and a button with an SVG image (the SVG engine and its library).
+#include "spool.h"
 #include "mainform.h"
 #include "mform.h"
 
@@ -93,11 +94,12 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
+    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
     std::unique_ptr<QWidget> window;
     if (args.value(1) == QLatin1String("quivara"))
-        window = std::make_unique<TMForm>(args.value(2));
+        window = std::make_unique<TMForm>(spool, args.value(2));
     else if (args.value(1) == QLatin1String("builder"))
-        window = std::make_unique<TForm1>(args.value(2));
+        window = std::make_unique<TForm1>(spool, args.value(2));
     else if (args.value(1) == QLatin1String("bare"))
         window = std::make_unique<QWidget>();
     else

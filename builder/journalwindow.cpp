@@ -52,8 +52,9 @@ void addCloseButton(QDialog *d, QVBoxLayout *layout)
 
 } // namespace
 
-JournalWindow::JournalWindow(QWidget *parent)
+JournalWindow::JournalWindow(const Spool &spool, QWidget *parent)
     : QMainWindow(parent)
+    , m_spool(spool)
 {
     setObjectName(QStringLiteral("JournalWindow"));
     setWindowTitle(Title);
@@ -145,7 +146,7 @@ JournalWindow::~JournalWindow()
 void JournalWindow::refresh()
 {
     m_model->clear();
-    m_journal = std::make_unique<Journal>(JournalAddress::inForce());
+    m_journal = std::make_unique<Journal>(m_spool.journal());
     const JournalAddress &address = m_journal->address();
     Where->setText(QStringLiteral("Журнал: ")
                    + (address.isValid() ? address.text : QStringLiteral("не задан")));
@@ -154,7 +155,7 @@ void JournalWindow::refresh()
         problem = m_journal->isDamaged()
                 ? m_journal->error() + u'.'
                 : QStringLiteral("Журнал недоступен: %1.").arg(m_journal->error());
-    const qsizetype waiting = Spool::pendingIn(Spool::defaultFolder()).size();
+    const qsizetype waiting = m_spool.pending().size();
     if (waiting > 0) {
         problem += (problem.isEmpty() ? QString() : QStringLiteral(" "))
                 + QStringLiteral("На этом компьютере ждут передачи в журнал попыток: %1.")

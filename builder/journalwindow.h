@@ -8,6 +8,7 @@
 #include <memory>
 
 class QComboBox;
+class Spool;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,10 +21,12 @@ class JournalWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit JournalWindow(QWidget *parent = nullptr);
+    // Shows the journal that spool delivers to, and how many attempts wait
+    // in it; spool outlives the window.
+    explicit JournalWindow(const Spool &spool, QWidget *parent = nullptr);
     ~JournalWindow() override;
 
-    // Opens the journal in force anew and shows what it holds now.
+    // Opens the journal anew and shows what it holds now.
     void refresh();
 
 private slots:
@@ -36,6 +39,7 @@ private slots:
 private:
     QString chosenTest() const;
 
+    const Spool &m_spool;
     std::unique_ptr<Journal> m_journal;
     AttemptsModel *m_model = nullptr;
     QLabel *Where = nullptr;

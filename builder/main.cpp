@@ -12,10 +12,8 @@ int main(int argc, char *argv[])
     builder.name = "Quivara Builder";
     builder.window = [&](const QStringList &arguments) -> std::unique_ptr<QWidget> {
         instance = std::make_unique<SingleInstance>();
-        std::unique_ptr<TForm1> form = startEditor(*instance, arguments);
-        if (form)
-            spool = std::make_unique<Spool>(JournalAddress::inForce(), Spool::defaultFolder());
-        return form;
+        spool = std::make_unique<Spool>(JournalAddress::inForce(), Spool::defaultFolder());
+        return startEditor(*instance, arguments, *spool);
     };
     // Attempts that could not reach the journal before go now, once the
     // window is up and without holding it.

@@ -40,8 +40,9 @@ QFileDialog *fileDialog(QWidget *parent, const char *name, QFileDialog::AcceptMo
 
 } // namespace
 
-TForm1::TForm1(const QString &testPath, QWidget *parent)
+TForm1::TForm1(const Spool &spool, const QString &testPath, QWidget *parent)
     : QMainWindow(parent)
+    , m_spool(spool)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ProgramTitle);
@@ -310,7 +311,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 void TForm1::openJournal()
 {
     if (!JournalView)
-        JournalView = new JournalWindow(this);
+        JournalView = new JournalWindow(m_spool, this);
     else
         JournalView->refresh();
     JournalView->setWindowFlag(Qt::Window);

@@ -12,6 +12,7 @@ class QTabWidget;
 class QuestionsPage;
 class RunPage;
 class SettingsPage;
+class Spool;
 class TAboutBox;
 
 // The editor's main window: the menu over three pages (the settings, the
@@ -25,8 +26,10 @@ public:
     static inline const QString ProgramTitle = QStringLiteral("Quivara Builder " QUIVARA_VERSION);
 
     // Loads the test named by testPath, if any, before the window is shown;
-    // a message from that load is shown first.
-    explicit TForm1(const QString &testPath = QString(), QWidget *parent = nullptr);
+    // a message from that load is shown first. The journal's view shows the
+    // journal that spool delivers to; spool outlives the window.
+    explicit TForm1(const Spool &spool, const QString &testPath = QString(),
+                    QWidget *parent = nullptr);
 
     const EditorDocument &document() const { return m_session.document(); }
     QString fileName() const { return m_session.fileName(); }
@@ -70,6 +73,7 @@ private:
     bool saveChangesIfWanted();
 
     EditorSession m_session;
+    const Spool &m_spool;
     QString m_lastOpened;
     QString m_lastSaved;
 

@@ -12,7 +12,8 @@ QString programFileCaption(const QString &programPath)
     return name.left(1) + name.mid(1).toLower();
 }
 
-std::unique_ptr<TForm1> startEditor(SingleInstance &instance, const QStringList &arguments)
+std::unique_ptr<TForm1> startEditor(SingleInstance &instance, const QStringList &arguments,
+                                    const Spool &spool)
 {
     const bool journal = arguments.value(1) == QLatin1String("--journal");
     if (!instance.tryToRun(journal ? SingleInstance::JournalRequest : QByteArray())) {
@@ -22,7 +23,7 @@ std::unique_ptr<TForm1> startEditor(SingleInstance &instance, const QStringList 
                         QStringLiteral("Quivara Builder уже запущен!"));
         return nullptr;
     }
-    auto form = std::make_unique<TForm1>(journal ? QString() : arguments.value(1));
+    auto form = std::make_unique<TForm1>(spool, journal ? QString() : arguments.value(1));
     QObject::connect(&instance, &SingleInstance::showRequested, form.get(), &TForm1::bringToFront);
     QObject::connect(&instance, &SingleInstance::journalRequested, form.get(),
                      &TForm1::openJournal);

@@ -41,6 +41,8 @@ public:
     static QString defaultFolder();
 
     const QString &folder() const { return m_folder; }
+    // The journal the spool delivers to, or why there is none.
+    const Result<JournalAddress> &journal() const { return m_journal; }
 
     // Writes the attempt whole into the spool; a failure when the folder
     // cannot be made or the file written, with the reason.

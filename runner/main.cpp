@@ -11,7 +11,7 @@ int main(int argc, char *argv[])
     quivara.window = [&spool](const QStringList &arguments) -> std::unique_ptr<QWidget> {
         spool = std::make_unique<Spool>(JournalAddress::inForce(), Spool::defaultFolder(),
                                         TMForm::JournalWait);
-        return std::make_unique<TMForm>(arguments.value(1), spool.get());
+        return std::make_unique<TMForm>(*spool, arguments.value(1));
     };
     // Attempts that could not reach the journal before go now, once the
     // window is up and without holding it.

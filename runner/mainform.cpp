@@ -37,7 +37,7 @@ QAction *menuItem(QMenu *menu, const QString &text, const QString &image, const 
 
 } // namespace
 
-TMForm::TMForm(const QString &testPath, Spool *spool, QWidget *parent)
+TMForm::TMForm(Spool &spool, const QString &testPath, QWidget *parent)
     : QMainWindow(parent)
     , m_spool(spool)
 {
@@ -348,7 +348,7 @@ void TMForm::endRun(const TestRun::Finish &finish)
     m_clockTick.stop();
     TestPanel->hide();
     // Into the journal, or the spool when the journal does not take it in time.
-    const Result<Spool::Recorded> recorded = spool()->record(finish.attempt);
+    const Result<Spool::Recorded> recorded = m_spool.record(finish.attempt);
     if (finish.timeUp)
         showMessage(this, ProgramTitle, QStringLiteral("Время вышло!"));
     showMessage(this, ProgramTitle, finish.message);
@@ -365,19 +365,6 @@ void TMForm::endRun(const TestRun::Finish &finish)
         return;
     }
     showView(m_run.view());
-}
-
-// The window's own spool, if it made one, waits here for its deliveries.
-TMForm::~TMForm() = default;
-
-Spool *TMForm::spool()
-{
-    if (!m_spool) {
-        m_ownSpool = std::make_unique<Spool>(JournalAddress::inForce(), Spool::defaultFolder(),
-                                             JournalWait);
-        m_spool = m_ownSpool.get();
-    }
-    return m_spool;
 }
 
 QString TMForm::lostNotice(const QString &reason, const Attempt &attempt)

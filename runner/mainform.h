@@ -6,7 +6,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <memory>
 
 class QAction;
 class QFileDialog;
@@ -36,11 +35,8 @@ public:
 
     // Loads the test named by testPath, if any, before the window is shown;
     // a message from that load is shown first. Each finished attempt is
-    // recorded through spool; without one, through a spool of the window's
-    // own, for the journal in force, made when first needed.
-    explicit TMForm(const QString &testPath = QString(), Spool *spool = nullptr,
-                    QWidget *parent = nullptr);
-    ~TMForm() override;
+    // recorded through spool, which outlives the window.
+    explicit TMForm(Spool &spool, const QString &testPath = QString(), QWidget *parent = nullptr);
 
     const TestRun &run() const { return m_run; }
     // The clock the time limit counts on, for tests to control.
@@ -72,11 +68,9 @@ private:
     void tick();
     void closeOpenBoxes();
     void endRun(const TestRun::Finish &finish);
-    Spool *spool();
 
     TestRun m_run;
-    Spool *m_spool = nullptr;
-    std::unique_ptr<Spool> m_ownSpool;
+    Spool &m_spool;
     QString m_lastChosen;
 
     QWidget *m_client = nullptr;

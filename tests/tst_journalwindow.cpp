@@ -1,3 +1,4 @@
+#include "spoolinforce.h"
 #include "journalwindow.h"
 #include "mform.h"
 #include "modalwindows.h"
@@ -128,7 +129,8 @@ void TstJournalWindow::rowsFilterAndSort()
 {
     Fixture f;
     QVERIFY(f.ok);
-    JournalWindow w;
+    SpoolInForce spool;
+    JournalWindow w(spool);
     w.show();
     auto *view = w.findChild<QTableView *>("Attempts");
     QStringList captions;
@@ -169,7 +171,8 @@ void TstJournalWindow::rowsFilterAndSort()
 void TstJournalWindow::answersOnDoubleClick()
 {
     Fixture f;
-    JournalWindow w;
+    SpoolInForce spool;
+    JournalWindow w(spool);
     w.show();
     auto *view = w.findChild<QTableView *>("Attempts");
     QString text;
@@ -190,7 +193,8 @@ void TstJournalWindow::answersOnDoubleClick()
 void TstJournalWindow::statistics()
 {
     Fixture f;
-    JournalWindow w;
+    SpoolInForce spool;
+    JournalWindow w(spool);
     w.show();
     auto *tests = w.findChild<QComboBox *>("TestFilter");
     tests->setCurrentIndex(tests->findText("Столицы"));
@@ -219,7 +223,8 @@ void TstJournalWindow::statistics()
 void TstJournalWindow::csvOfTheRowsShown()
 {
     Fixture f;
-    JournalWindow w;
+    SpoolInForce spool;
+    JournalWindow w(spool);
     w.show();
     auto *tests = w.findChild<QComboBox *>("TestFilter");
     tests->setCurrentIndex(tests->findText("Столицы"));
@@ -245,7 +250,8 @@ void TstJournalWindow::deleteAfterConfirmation()
     QFETCH(QString, answer);
     QFETCH(int, left);
     Fixture f;
-    JournalWindow w;
+    SpoolInForce spool;
+    JournalWindow w(spool);
     w.show();
     auto *view = w.findChild<QTableView *>("Attempts");
     view->setFocus();
@@ -289,7 +295,8 @@ void TstJournalWindow::unusableJournalIsTold()
     if (!file.isEmpty())
         QVERIFY(writeFile(path, file));
     qputenv("QUIVARA_JOURNAL", address.replace("FILE", path).toUtf8());
-    JournalWindow w;
+    SpoolInForce spool;
+    JournalWindow w(spool);
     w.show();
     auto *error = w.findChild<QLabel *>("JournalError");
     QVERIFY(error->isVisible());
@@ -306,7 +313,8 @@ void TstJournalWindow::damagedJournalIsTold()
     QVERIFY(f.ok);
     QVERIFY(f.exec("CREATE TRIGGER all_fives AFTER INSERT ON attempts"
                    " BEGIN UPDATE attempts SET grade = 5; END"));
-    JournalWindow w;
+    SpoolInForce spool;
+    JournalWindow w(spool);
     w.show();
     auto *error = w.findChild<QLabel *>("JournalError");
     QVERIFY(error->isVisible());
@@ -329,7 +337,8 @@ void TstJournalWindow::hundredNamesOfAMegabyteShownCut()
                    " account, started_utc, finished_utc, seconds, time_limit, questions,"
                    " answered, correct, percent, grade, ended, program_version"
                    " FROM attempts a, n WHERE a.student = 'Сидоров'"));
-    JournalWindow w;
+    SpoolInForce spool;
+    JournalWindow w(spool);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *view = w.findChild<QTableView *>("Attempts");
@@ -350,7 +359,8 @@ void TstJournalWindow::changedTestIsMarked()
         a.testChanges = {QString(64, u'c')};
         QVERIFY(journal.record(a).ok);
     }
-    JournalWindow w;
+    SpoolInForce spool;
+    JournalWindow w(spool);
     w.show();
     auto *view = w.findChild<QTableView *>("Attempts");
     QCOMPARE(column(view, Journal::Student).first(), QStringLiteral("Хитров"));
@@ -373,7 +383,8 @@ void TstJournalWindow::openedFromTheMenuAndTheCommandLine()
     Fixture f;
     QTemporaryDir lockDir;
     SingleInstance first(lockDir.path());
-    const std::unique_ptr<TForm1> form = startEditor(first, {"quivara-builder"});
+    SpoolInForce spool;
+    const std::unique_ptr<TForm1> form = startEditor(first, {"quivara-builder"}, spool);
     QVERIFY(form);
     form->show();
     const QList<QAction *> items = form->findChild<QMenu *>("N1")->actions();
@@ -385,7 +396,7 @@ void TstJournalWindow::openedFromTheMenuAndTheCommandLine()
 
     // A second start with --journal opens the running editor's journal and nothing else.
     SingleInstance second(lockDir.path());
-    QVERIFY(!startEditor(second, {"quivara-builder", "--journal"}));
+    QVERIFY(!startEditor(second, {"quivara-builder", "--journal"}, spool));
     QTRY_VERIFY(view->isVisible());
     QCOMPARE(view->findChild<QTableView *>("Attempts")->model()->rowCount(), 3);
 }

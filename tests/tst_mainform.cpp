@@ -1,3 +1,4 @@
+#include "spoolinforce.h"
 #include "journal.h"
 #include "mainform.h"
 #include "pgserver.h"
@@ -118,7 +119,8 @@ void TstMainForm::initTestCase()
 
 void TstMainForm::startScreen()
 {
-    TMForm form;
+    SpoolInForce spool;
+    TMForm form(spool);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("Quivara " QUIVARA_VERSION));
@@ -136,7 +138,8 @@ void TstMainForm::startScreen()
 
 void TstMainForm::startWithTest()
 {
-    TMForm form(dataPath("capitals.quivara"));
+    SpoolInForce spool;
+    TMForm form(spool, dataPath("capitals.quivara"));
     form.show();
     QCOMPARE(form.windowTitle(), QStringLiteral("Quivara " QUIVARA_VERSION " - Столицы"));
     QVERIFY(form.findChild<QWidget *>("TestPanel")->isVisible());
@@ -169,7 +172,8 @@ void TstMainForm::missingFileOnCommandLine()
 {
     SeenMessage seen;
     answerNextMessage(&seen);
-    TMForm form("no/such/test.quivara");
+    SpoolInForce spool;
+    TMForm form(spool, "no/such/test.quivara");
     QCOMPARE(seen.text, QStringLiteral("Файл \"no/such/test.quivara\" не существует!"));
     QCOMPARE(seen.title, QStringLiteral("Quivara " QUIVARA_VERSION));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
@@ -182,7 +186,8 @@ void TstMainForm::missingFileOnCommandLine()
 
 void TstMainForm::answerByMouse()
 {
-    TMForm form(dataPath("capitals.quivara"));
+    SpoolInForce spool;
+    TMForm form(spool, dataPath("capitals.quivara"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *group = form.findChild<RadioGroupBox *>("RadioGroup");
@@ -195,7 +200,8 @@ void TstMainForm::answerByMouse()
 
 void TstMainForm::answerByKeyboard()
 {
-    TMForm form(dataPath("capitals.quivara"));
+    SpoolInForce spool;
+    TMForm form(spool, dataPath("capitals.quivara"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *group = form.findChild<RadioGroupBox *>("RadioGroup");
@@ -216,7 +222,8 @@ void TstMainForm::answerByKeyboard()
 
 void TstMainForm::backAndForthKeepsAnswers()
 {
-    TMForm form(dataPath("capitals.quivara"));
+    SpoolInForce spool;
+    TMForm form(spool, dataPath("capitals.quivara"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *group = form.findChild<RadioGroupBox *>("RadioGroup");
@@ -274,7 +281,8 @@ void TstMainForm::finish()
                                       {{"AllowFinish", allowFinish},
                                        {"ShowResult", showResult},
                                        {"ExitOnComplete", exitOnComplete}});
-    TMForm form(path);
+    SpoolInForce spool;
+    TMForm form(spool, path);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *finishButton = form.findChild<QPushButton *>("FinishButton");
@@ -306,7 +314,8 @@ void TstMainForm::finish()
 
 void TstMainForm::openTestGreyedUntilResultDismissed()
 {
-    TMForm form(dataPath("capitals.quivara"));
+    SpoolInForce spool;
+    TMForm form(spool, dataPath("capitals.quivara"));
     form.show();
     auto *n2 = form.findChild<QAction *>("N2");
     QVERIFY(!n2->isEnabled());
@@ -326,7 +335,8 @@ void TstMainForm::openTestGreyedUntilResultDismissed()
 
 void TstMainForm::openSecondTestThroughDialog()
 {
-    TMForm form(dataPath("three_questions.quivara"));
+    SpoolInForce spool;
+    TMForm form(spool, dataPath("three_questions.quivara"));
     form.show();
     auto *n2 = form.findChild<QAction *>("N2");
     QVERIFY(n2->isEnabled()); // DisableOpenTest=0
@@ -350,7 +360,8 @@ void TstMainForm::openSecondTestThroughDialog()
 
 void TstMainForm::typedMissingNameReportsIt()
 {
-    TMForm form;
+    SpoolInForce spool;
+    TMForm form(spool);
     form.show();
     QString offered = "<not shown>";
     whenModal([&](QWidget *modal) {
@@ -373,7 +384,8 @@ void TstMainForm::typedMissingNameReportsIt()
 
 void TstMainForm::resizeKeepsLayout()
 {
-    TMForm form(dataPath("capitals.quivara"));
+    SpoolInForce spool;
+    TMForm form(spool, dataPath("capitals.quivara"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.resize(form.width() + 100, form.height() + 50);
@@ -394,7 +406,8 @@ void TstMainForm::testTextIsNeverMarkup()
                                        {"ShowResult", "0"},
                                        {"AllowFinish", "1"}});
     QVERIFY(ProfileFile(path).writeString("Q0", "QLabel", "<b>Жирный?</b> R&D && <br> x").ok);
-    TMForm form(path);
+    SpoolInForce spool;
+    TMForm form(spool, path);
     form.show();
     auto *label = form.findChild<QLabel *>("QLabel");
     QCOMPARE(plain(label), QStringLiteral("<b>Жирный?</b> RD & <br> x"));
@@ -420,7 +433,8 @@ void TstMainForm::webLinksAndAboutBox()
 {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("https", &catcher, "open");
-    TMForm form;
+    SpoolInForce spool;
+    TMForm form(spool);
     form.show();
     form.findChild<QAction *>("N8")->trigger();
     form.findChild<QAction *>("N9")->trigger();
@@ -442,7 +456,8 @@ void TstMainForm::webLinksAndAboutBox()
 
 void TstMainForm::wholeTestByKeyboardAlone()
 {
-    TMForm form;
+    SpoolInForce spool;
+    TMForm form(spool);
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -484,7 +499,8 @@ void TstMainForm::wholeTestByKeyboardAlone()
 
 void TstMainForm::accessibleNames()
 {
-    TMForm form(dataPath("capitals.quivara"));
+    SpoolInForce spool;
+    TMForm form(spool, dataPath("capitals.quivara"));
     form.show();
     QCOMPARE(accessibleName(form.findChild<QWidget *>("QIndicator")),
              QStringLiteral("Вопрос 1 из 2:"));
@@ -538,7 +554,8 @@ void TstMainForm::arrowKeysPick()
     QFETCH(int, focused);
     QFETCH(int, key);
     QFETCH(int, expected);
-    TMForm form(dataPath("capitals.quivara"));
+    SpoolInForce spool;
+    TMForm form(spool, dataPath("capitals.quivara"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *group = form.findChild<RadioGroupBox *>("RadioGroup");
@@ -565,7 +582,8 @@ void TstMainForm::wholeRowPicks()
 {
     QFETCH(int, option);
     QFETCH(QPoint, where);
-    TMForm form(dataPath("capitals.quivara"));
+    SpoolInForce spool;
+    TMForm form(spool, dataPath("capitals.quivara"));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *group = form.findChild<RadioGroupBox *>("RadioGroup");
@@ -599,7 +617,8 @@ void TstMainForm::everyOptionCanBeRead()
     QFETCH(QStringList, options);
     QFETCH(bool, scrolls);
     QTemporaryDir dir;
-    TMForm form(oneQuestion(dir, options));
+    SpoolInForce spool;
+    TMForm form(spool, oneQuestion(dir, options));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *group = form.findChild<RadioGroupBox *>("RadioGroup");
@@ -632,7 +651,8 @@ void TstMainForm::everyOptionCanBeRead()
 void TstMainForm::longWordInQuestionWraps()
 {
     QTemporaryDir dir;
-    TMForm form(oneQuestion(dir, {"да"}, QString(300, u'ж')));
+    SpoolInForce spool;
+    TMForm form(spool, oneQuestion(dir, {"да"}, QString(300, u'ж')));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *label = form.findChild<QLabel *>("QLabel");
@@ -650,7 +670,8 @@ void TstMainForm::longWordInQuestionWraps()
 void TstMainForm::titleShowsTextAsItIs()
 {
     QTemporaryDir dir;
-    TMForm form(capitalsWith(dir, {{"TestName", "Тест [*] звёздочки"}}));
+    SpoolInForce spool;
+    TMForm form(spool, capitalsWith(dir, {{"TestName", "Тест [*] звёздочки"}}));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowHandle()->title(),
@@ -659,7 +680,8 @@ void TstMainForm::titleShowsTextAsItIs()
 
 void TstMainForm::openDialogShowsCaptionAlone()
 {
-    TMForm form;
+    SpoolInForce spool;
+    TMForm form(spool);
     form.show();
     QString shown;
     QStringList filters;
@@ -677,7 +699,8 @@ void TstMainForm::openDialogShowsCaptionAlone()
 
 void TstMainForm::boxesCentreOnScreen()
 {
-    TMForm form(dataPath("capitals.quivara"));
+    SpoolInForce spool;
+    TMForm form(spool, dataPath("capitals.quivara"));
     form.show();
     form.move(0, 0);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -701,7 +724,8 @@ void TstMainForm::boxesCentreOnScreen()
 
 void TstMainForm::aboutBoxLinkAndBevels()
 {
-    TMForm form;
+    SpoolInForce spool;
+    TMForm form(spool);
     form.show();
     AboutBoxLook look;
     whenModal([&](QWidget *modal) {
@@ -723,7 +747,8 @@ void TstMainForm::titleChangesBeforeNoQuestionsMessage()
     const QString running = capitalsWith(dir, {{"DisableOpenTest", "0"}});
     const QString empty = dir.filePath("empty.quivara");
     QVERIFY(writeFile(empty, Cp1251::encode("[Test]\r\nTestName=Пустой тест\r\nLastQ=-1\r\n")));
-    TMForm form(running);
+    SpoolInForce spool;
+    TMForm form(spool, running);
     form.show();
     QString titleWhileShown;
     chooseInDialog(empty);
@@ -758,7 +783,8 @@ void TstMainForm::nameBox()
     QTemporaryDir dir;
     const QString path = capitalsWith(dir, {{"AskName", "1"}});
     QFETCH(bool, fromCommandLine);
-    TMForm form(fromCommandLine ? path : QString());
+    SpoolInForce spool;
+    TMForm form(spool, fromCommandLine ? path : QString());
     bool windowShownFirst = !fromCommandLine;
     bool questionsHidden = false;
     bool okRefusedBlank = false;
@@ -805,8 +831,9 @@ void TstMainForm::timeLeftShown()
 {
     QTemporaryDir dir;
     qint64 now = 0;
-    TMForm untimed(dataPath("capitals.quivara"));
-    TMForm form;
+    SpoolInForce spool;
+    TMForm untimed(spool, dataPath("capitals.quivara"));
+    TMForm form(spool);
     form.setClock([&] { return now; });
     chooseInDialog(capitalsWith(dir, {{"TimeLimit", "2"}, {"DisableOpenTest", "0"}}));
     form.show();
@@ -857,7 +884,8 @@ void TstMainForm::timeUpClosesBoxesAndFinishes()
     QFETCH(QString, boxClass);
     QTemporaryDir dir;
     qint64 now = 0;
-    TMForm form;
+    SpoolInForce spool;
+    TMForm form(spool);
     form.setClock([&] { return now; });
     // AllowFinish=0 and nothing answered: only the time can end this run.
     chooseInDialog(capitalsWith(dir, {{"TimeLimit", "1"}, {"DisableOpenTest", "0"}}));
@@ -906,7 +934,8 @@ void TstMainForm::reviewAfterResult()
 {
     QTemporaryDir dir;
     const QString path = capitalsWith(dir, {{"Review", "2"}, {"ShowResult", "0"}});
-    TMForm form(path);
+    SpoolInForce spool;
+    TMForm form(spool, path);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *group = form.findChild<RadioGroupBox *>("RadioGroup");
@@ -949,7 +978,7 @@ void TstMainForm::lostResultStaysOnScreen()
                 dir.filePath("plain/spool"), std::chrono::seconds(60));
     const QString path = capitalsWith(
             dir, {{"AllowFinish", "1"}, {"Grade5", "90"}, {"Grade4", "70"}, {"Grade3", "50"}});
-    TMForm form(path, &spool);
+    TMForm form(spool, path);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.findChild<RadioGroupBox *>("RadioGroup")->button(1)->click(); // Париж
@@ -1028,7 +1057,7 @@ void TstMainForm::finishedTestGoesToTheJournal()
         typeText(edit, "Иванова Анна");
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    TMForm form(path, &spool);
+    TMForm form(spool, path);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY(form.findChild<QWidget *>("TestPanel")->isVisible());

@@ -1,3 +1,4 @@
+#include "spoolinforce.h"
 #include "cp1251.h"
 #include "mform.h"
 #include "profilefile.h"
@@ -128,7 +129,7 @@ QString questionsTitled(const QTemporaryDir &dir, const QStringList &texts)
 struct Editor
 {
     explicit Editor(const QString &path = QString())
-        : form(path)
+        : form(spool, path)
     {
         form.show();
         list = form.findChild<QListWidget *>("Qlist");
@@ -162,6 +163,7 @@ struct Editor
         }
     }
 
+    SpoolInForce spool;
     TForm1 form;
     QListWidget *list;
     QPlainTextEdit *question;
@@ -271,7 +273,8 @@ void TstMForm::missingFileOnCommandLine()
 {
     SeenMessage seen;
     answerNextMessage(&seen);
-    TForm1 form("нет/такого.quivara");
+    SpoolInForce spool;
+    TForm1 form(spool, "нет/такого.quivara");
     QCOMPARE(seen.text, QStringLiteral("Файл \"нет/такого.quivara\" не существует!"));
     QCOMPARE(seen.title, QStringLiteral("Quivara Builder " QUIVARA_VERSION));
     QCOMPARE(form.windowTitle(), QStringLiteral("Quivara Builder " QUIVARA_VERSION));
@@ -576,8 +579,9 @@ void TstMForm::secondInstance()
 {
     QTemporaryDir dir;
     SingleInstance first(dir.path());
+    SpoolInForce spool;
     const std::unique_ptr<TForm1> form
-            = startEditor(first, {"quivara-builder", dataPath("capitals.quivara")});
+            = startEditor(first, {"quivara-builder", dataPath("capitals.quivara")}, spool);
     QVERIFY(form);
     form->show();
     form->showMinimized();
@@ -586,7 +590,7 @@ void TstMForm::secondInstance()
     SingleInstance second(dir.path());
     SeenMessage seen;
     answerNextMessage(&seen);
-    QVERIFY(!startEditor(second, {"/usr/bin/Quivara-Builder.bin"}));
+    QVERIFY(!startEditor(second, {"/usr/bin/Quivara-Builder.bin"}, spool));
     QCOMPARE(seen.text, QStringLiteral("Quivara Builder уже запущен!"));
     QCOMPARE(seen.title, QStringLiteral("Quivara-builder"));
     QTRY_COMPARE(forward.count(), 1);

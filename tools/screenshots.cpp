@@ -1,5 +1,6 @@
 // Renders the windows of both programs into PNG files, for people to look at.
 // Run under a real (virtual) display: scripts/screenshots.sh.
+#include "spool.h"
 #include "application.h"
 #include "journalwindow.h"
 #include "mainform.h"
@@ -79,11 +80,12 @@ void saveNextModalOf(const QString &name)
 
 void runnerShots(const QString &sample)
 {
-    TMForm start;
+    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    TMForm start(spool);
     start.show();
     save(&start, "runner-start");
 
-    TMForm form(sample);
+    TMForm form(spool, sample);
     form.show();
     settle();
     auto *group = form.findChild<RadioGroupBox *>("RadioGroup");
@@ -116,7 +118,8 @@ void examShots(const QString &exam)
         save(box, "runner-name");
         box->accept();
     });
-    TMForm form(exam);
+    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    TMForm form(spool, exam);
     form.show();
     while (!form.findChild<QWidget *>("TestPanel")->isVisible())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -151,7 +154,8 @@ void lostResultShots(const QString &sample)
             std::fprintf(stderr, "could not write %s\n", qPrintable(file.fileName()));
     }
     qputenv("QUIVARA_JOURNAL", QFile::encodeName("sqlite:" + dir.filePath("plain/j.sqlite")));
-    TMForm form(sample);
+    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    TMForm form(spool, sample);
     form.show();
     settle();
     auto *group = form.findChild<RadioGroupBox *>("RadioGroup");
@@ -173,15 +177,16 @@ void lostResultShots(const QString &sample)
 
 void builderShots(const QString &sample, const QString &exam)
 {
+    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
     {
-        TForm1 form(exam);
+        TForm1 form(spool, exam);
         form.show();
         form.findChild<QListWidget *>("Qlist")->setCurrentRow(5);
         save(&form, "builder-exam-questions");
         form.findChild<QTabWidget *>("Pages")->setCurrentIndex(2);
         save(&form, "builder-exam-run");
     }
-    TForm1 form(sample);
+    TForm1 form(spool, sample);
     form.show();
     auto *list = form.findChild<QListWidget *>("Qlist");
     list->setCurrentRow(2);
@@ -219,7 +224,8 @@ void chooseInNextDialog(const QString &path)
 // The report of an import that skipped a question.
 void importShots(const QString &gift)
 {
-    TForm1 form;
+    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    TForm1 form(spool);
     form.show();
     chooseInNextDialog(gift);
     saveNextModalOf<QMessageBox>("builder-import-report");
@@ -268,7 +274,8 @@ void journalShots()
             journal.record(a);
         }
     }
-    JournalWindow window;
+    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    JournalWindow window(spool);
     window.show();
     save(&window, "builder-journal");
     auto *tests = window.findChild<QComboBox *>("TestFilter");

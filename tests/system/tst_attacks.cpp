@@ -6,6 +6,7 @@
 // editor's widgets. Rows that need another user run as uid 65534 and need
 // root to set up; a row is skipped, saying why, only where its set-up is
 // impossible here.
+#include "spoolinforce.h"
 #include "application.h"
 #include "cp1251.h"
 #include "filestore.h"
@@ -69,6 +70,7 @@ struct Scene
     Helper helper;
     std::unique_ptr<QProcess> program;
     std::unique_ptr<TestRun> run;
+    std::unique_ptr<SpoolInForce> spool;
     std::unique_ptr<TForm1> editor;
     QStringList arguments;
     int recovered = 0; // kills that left the old contents in the recovery copy
@@ -315,7 +317,8 @@ void openWithRecovery(Scene &s, const QString &answer)
                 return b->click();
         }
     });
-    s.editor = std::make_unique<TForm1>(s.path);
+    s.spool = std::make_unique<SpoolInForce>();
+    s.editor = std::make_unique<TForm1>(*s.spool, s.path);
     QCOMPARE(*asked, QStringLiteral("Восстановить предыдущую версию теста?"));
 }
 
@@ -483,7 +486,8 @@ void editorScene(Scene &s, const QByteArray &extra = {})
 {
     makeScene(s, 0755);
     putTest(s, smallTest() + extra, 0, 0, 0644);
-    s.editor = std::make_unique<TForm1>(s.path);
+    s.spool = std::make_unique<SpoolInForce>();
+    s.editor = std::make_unique<TForm1>(*s.spool, s.path);
     s.editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(s.editor.get()));
 }

@@ -1,4 +1,5 @@
 // Every caption of both windows and both about boxes, letter for letter.
+#include "spool.h"
 #include "mainform.h"
 #include "mform.h"
 #include "version.h"
@@ -125,8 +126,9 @@ void TstCaptions::caption()
     QFETCH(bool, editor);
     QFETCH(QString, path);
     QFETCH(QString, caption);
-    TMForm runner;
-    TForm1 builder;
+    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    TMForm runner(spool);
+    TForm1 builder(spool);
     // The about boxes are made when first shown; make them now.
     runner.aboutBox();
     builder.aboutBox();
