@@ -87,11 +87,9 @@ EditorSession::Transfer EditorSession::exportTo(Interchange::Format format,
                                  .arg(Interchange::caption(format));
         return result;
     }
-    if (!FileStore::write(path, bytes)) {
-        result.message = FileStore::writeErrorMessage(path);
-        return result;
-    }
-    result.ok = true;
+    const Outcome written = FileStore::write(path, bytes);
+    result.ok = written.ok;
+    result.message = written.message;
     return result;
 }
 

@@ -151,10 +151,10 @@ void JournalWindow::refresh()
     Where->setText(QStringLiteral("Журнал: ")
                    + (address.isValid() ? address.text : QStringLiteral("не задан")));
     QString problem;
-    if (!m_journal->isOpen())
+    if (!m_journal->opened().ok)
         problem = m_journal->isDamaged()
-                ? m_journal->error() + u'.'
-                : QStringLiteral("Журнал недоступен: %1.").arg(m_journal->error());
+                ? m_journal->opened().message + u'.'
+                : QStringLiteral("Журнал недоступен: %1.").arg(m_journal->opened().message);
     const qsizetype waiting = m_spool.pending().size();
     if (waiting > 0) {
         problem += (problem.isEmpty() ? QString() : QStringLiteral(" "))
@@ -169,7 +169,7 @@ void JournalWindow::refresh()
                 = TestFilter->currentIndex() > 0 ? TestFilter->currentText() : QString();
         TestFilter->clear();
         TestFilter->addItem(AllTests);
-        if (m_journal->isOpen())
+        if (m_journal->opened().ok)
             TestFilter->addItems(m_journal->tests());
         const int again = TestFilter->findText(chosen);
         TestFilter->setCurrentIndex(chosen.isEmpty() || again < 0 ? 0 : again);
@@ -177,7 +177,7 @@ void JournalWindow::refresh()
     for (QWidget *w : {static_cast<QWidget *>(Attempts), static_cast<QWidget *>(TestFilter),
                        static_cast<QWidget *>(NameFilter), static_cast<QWidget *>(StatisticsButton),
                        static_cast<QWidget *>(ExportButton), static_cast<QWidget *>(DeleteButton)})
-        w->setEnabled(m_journal->isOpen());
+        w->setEnabled(m_journal->opened().ok);
     filterChanged();
 }
 

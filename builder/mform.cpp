@@ -194,10 +194,13 @@ void TForm1::offerRecoveryCopy(const QString &path)
     if (!FileStore::recoveryCopy(path))
         return;
     if (!askYesNo(this, ProgramTitle, QStringLiteral("Восстановить предыдущую версию теста?"),
-                  "RestoreBox", true))
+                  "RestoreBox", true)) {
         FileStore::discardRecoveryCopy(path);
-    else if (!FileStore::restoreRecoveryCopy(path))
-        showError(this, ProgramTitle, FileStore::writeErrorMessage(path));
+        return;
+    }
+    const Outcome restored = FileStore::restoreRecoveryCopy(path);
+    if (!restored.ok)
+        showError(this, ProgramTitle, restored.message);
 }
 
 bool TForm1::SaveTestFile(const QString &path)

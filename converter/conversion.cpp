@@ -162,7 +162,7 @@ Run run(const QStringList &arguments)
             return failed(errors,
                           QStringLiteral("ни один вопрос нельзя записать в формате %1")
                                   .arg(Interchange::caption(to.value.other)));
-        written = FileStore::write(a.out, bytes);
+        written = FileStore::write(a.out, bytes).ok;
     }
     if (!written)
         return failed(errors, QStringLiteral("не удалось записать файл %1").arg(a.out));

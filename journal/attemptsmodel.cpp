@@ -9,7 +9,7 @@ void AttemptsModel::show(const Journal *journal, const Journal::Filter &filter)
 
 void AttemptsModel::query()
 {
-    if (m_journal && m_journal->isOpen())
+    if (m_journal && m_journal->opened().ok)
         setQuery(m_journal->attempts(m_filter, m_column, m_order));
     else
         clear();

@@ -86,7 +86,7 @@ Journal::Journal(const Result<JournalAddress> &address)
     : Journal(address.value)
 {
     if (!address.ok)
-        m_error = address.message;
+        m_opened.message = address.message;
 }
 
 Journal::Journal(const JournalAddress &address)
@@ -94,7 +94,7 @@ Journal::Journal(const JournalAddress &address)
     , m_connection(QStringLiteral("journal-") + QUuid::createUuid().toString(QUuid::Id128))
 {
     if (!address.isValid()) {
-        m_error = QStringLiteral("адрес журнала «%1» не понят").arg(address.text);
+        m_opened.message = QStringLiteral("адрес журнала «%1» не понят").arg(address.text);
         return;
     }
     const bool sqlite = address.kind == JournalAddress::Kind::Sqlite;
@@ -134,7 +134,7 @@ Journal::Journal(const JournalAddress &address)
         fail(QStringLiteral("журнал %1 не открылся").arg(address.text), db.lastError().text());
         return;
     }
-    m_open = sqlite ? prepareSqlite() : checkSchema();
+    m_opened.ok = sqlite ? prepareSqlite() : checkSchema();
 }
 
 Journal::~Journal()
@@ -155,7 +155,7 @@ Outcome Journal::failure(const QString &what, const QString &detail)
 
 bool Journal::fail(const QString &what, const QString &detail)
 {
-    m_error = failure(what, detail).message;
+    m_opened.message = failure(what, detail).message;
     return false;
 }
 
@@ -224,7 +224,8 @@ bool Journal::prepareSqlite()
                                 .arg(m_address.path),
                         QString());
         m_damaged = true;
-        m_error = QStringLiteral("Журнал повреждён: в файле %1 %2").arg(m_address.path, foreign);
+        m_opened.message
+                = QStringLiteral("Журнал повреждён: в файле %1 %2").arg(m_address.path, foreign);
         return false;
     }
     if (q.exec(QStringLiteral("SELECT version FROM journal_schema")) && q.next()) {
@@ -279,8 +280,8 @@ bool Journal::checkSchema()
 
 Outcome Journal::record(const Attempt &a)
 {
-    if (!m_open)
-        return Outcome::failure(m_error);
+    if (!m_opened.ok)
+        return m_opened;
     // The journal keeps only what a run can give.
     if (const QString fault = a.fault(); !fault.isEmpty())
         return failure(QStringLiteral("результат не записан в журнал %1").arg(m_address.text),

@@ -27,11 +27,10 @@ public:
     Journal(const Journal &) = delete;
     Journal &operator=(const Journal &) = delete;
 
-    bool isOpen() const { return m_open; }
-    // Why the journal could not be opened, in Russian.
-    QString error() const { return m_error; }
+    // Whether the journal opened; when not, why, in Russian.
+    const Outcome &opened() const { return m_opened; }
     // Whether it could not be opened because the file holds objects the
-    // program did not make: error() then begins "Журнал ... повреждён: ".
+    // program did not make: the message then begins "Журнал повреждён: ".
     bool isDamaged() const { return m_damaged; }
     const JournalAddress &address() const { return m_address; }
 
@@ -103,7 +102,6 @@ private:
 
     JournalAddress m_address;
     QString m_connection;
-    bool m_open = false;
+    Outcome m_opened;
     bool m_damaged = false;
-    QString m_error;
 };

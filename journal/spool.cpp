@@ -108,8 +108,8 @@ Outcome Spool::deliver()
     if (files.isEmpty())
         return Outcome::success();
     Journal journal(m_journal);
-    if (!journal.isOpen())
-        return Outcome::failure(journal.error());
+    if (!journal.opened().ok)
+        return journal.opened();
     for (const QString &path : files) {
         // Opened without blocking and never through a link: a FIFO or a link
         // out of the folder is no attempt, and no delivery waits on it.

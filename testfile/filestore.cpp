@@ -278,9 +278,11 @@ Contents read(const QString &path, Links links, qint64 limit)
     return contents;
 }
 
-bool write(const QString &path, const QByteArray &bytes)
+Outcome write(const QString &path, const QByteArray &bytes)
 {
-    return write(path, bytes, true);
+    if (!write(path, bytes, true))
+        return Outcome::failure(writeErrorMessage(path));
+    return Outcome::success();
 }
 
 QString recoveryCopyPath(const QString &path)
@@ -306,13 +308,13 @@ std::optional<QByteArray> recoveryCopy(const QString &path)
     return copy.bytes;
 }
 
-bool restoreRecoveryCopy(const QString &path)
+Outcome restoreRecoveryCopy(const QString &path)
 {
     const Contents copy = read(recoveryCopyPath(path));
     if (copy.status != Status::Ok || !write(path, copy.bytes, false))
-        return false;
+        return Outcome::failure(writeErrorMessage(path));
     discardRecoveryCopy(path);
-    return true;
+    return Outcome::success();
 }
 
 void discardRecoveryCopy(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -47,18 +49,18 @@ inline bool foundFile(Status status)
     return status != Status::Missing && status != Status::NotRegular;
 }
 
-// Makes bytes the file's contents; false when that failed, and the file
-// then holds what it held before. A file that exists but is not writable
-// by the user is never replaced.
-[[nodiscard]] bool write(const QString &path, const QByteArray &bytes);
+// Makes bytes the file's contents; a failure, "Unable to write to <path>",
+// leaves the file holding what it held before. A file that exists but is
+// not writable by the user is never replaced.
+[[nodiscard]] Outcome write(const QString &path, const QByteArray &bytes);
 
 // The old contents of path kept by a save in place that did not finish,
 // when they differ from what the file holds now. A copy equal to the file
 // is of no use and is removed.
 std::optional<QByteArray> recoveryCopy(const QString &path);
-// Writes the recovery copy back into path, then removes it; false, keeping
-// the copy, when the write failed.
-[[nodiscard]] bool restoreRecoveryCopy(const QString &path);
+// Writes the recovery copy back into path, then removes it; a failure, as
+// write() words it, keeps the copy.
+[[nodiscard]] Outcome restoreRecoveryCopy(const QString &path);
 void discardRecoveryCopy(const QString &path);
 // Where the recovery copy for path is kept.
 QString recoveryCopyPath(const QString &path);

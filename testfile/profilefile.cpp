@@ -76,7 +76,5 @@ Outcome ProfileFile::edit(const std::function<void(IniDocument &)> &edit)
         return Outcome::failure(FileStore::writeErrorMessage(m_path));
     IniDocument doc = IniDocument::parse(contents.bytes);
     edit(doc);
-    if (!FileStore::write(m_path, doc.toBytes()))
-        return Outcome::failure(FileStore::writeErrorMessage(m_path));
-    return Outcome::success();
+    return FileStore::write(m_path, doc.toBytes());
 }

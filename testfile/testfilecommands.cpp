@@ -89,9 +89,7 @@ QByteArray newTestFileBytes(const TestContents &test)
 
 Saved replaceTestFile(const QString &path, const TestContents &test)
 {
-    if (FileStore::write(path, newTestFileBytes(test)))
-        return Outcome::success();
-    return Outcome::failure(FileStore::writeErrorMessage(path));
+    return FileStore::write(path, newTestFileBytes(test));
 }
 
 Saved createTestFile(const QString &path, const QDateTime &now)

@@ -137,15 +137,18 @@ void TstFileStore::writeNewAndExisting()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("t.quivara");
-    QVERIFY(FileStore::write(path, "first"));
+    QVERIFY(FileStore::write(path, "first").ok);
     QCOMPARE(fileContents(path), QByteArray("first"));
-    QVERIFY(FileStore::write(path, "second, longer"));
+    QVERIFY(FileStore::write(path, "second, longer").ok);
     QCOMPARE(fileContents(path), QByteArray("second, longer"));
-    QVERIFY(FileStore::write(path, "3"));
+    QVERIFY(FileStore::write(path, "3").ok);
     QCOMPARE(fileContents(path), QByteArray("3"));
     // Nothing is left beside the test.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.quivara"});
-    QVERIFY(!FileStore::write(dir.filePath("no/such/folder/t.quivara"), "x"));
+    const QString nowhere = dir.filePath("no/such/folder/t.quivara");
+    const Outcome failed = FileStore::write(nowhere, "x");
+    QVERIFY(!failed.ok);
+    QCOMPARE(failed.message, "Unable to write to " + nowhere);
 }
 
 void TstFileStore::writeKeepsMode()
@@ -154,7 +157,7 @@ void TstFileStore::writeKeepsMode()
     const QString path = dir.filePath("t.quivara");
     QVERIFY(writeFile(path, "old"));
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0604) == 0);
-    QVERIFY(FileStore::write(path, "new"));
+    QVERIFY(FileStore::write(path, "new").ok);
     struct stat st;
     QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0604));
@@ -172,7 +175,7 @@ void TstFileStore::recoveryCopyLifecycle()
     QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
     QVERIFY(writeFile(copy, "the old test"));
     QCOMPARE(FileStore::recoveryCopy(path).value_or(QByteArray()), QByteArray("the old test"));
-    QVERIFY(FileStore::restoreRecoveryCopy(path));
+    QVERIFY(FileStore::restoreRecoveryCopy(path).ok);
     QCOMPARE(fileContents(path), QByteArray("the old test"));
     QVERIFY(!QFile::exists(copy));
     // A copy equal to the file is of no use and goes.

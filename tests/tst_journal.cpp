@@ -63,7 +63,7 @@ void TstJournal::storesTextsAsTheyAre()
     QFETCH(QString, text);
     QTemporaryDir dir;
     Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
-    QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
+    QVERIFY2(journal.opened().ok, qPrintable(journal.opened().message));
     Attempt a = sample(text, text);
     a.answers[0].question = text;
     if (!text.isNull())
@@ -141,7 +141,7 @@ void TstJournal::postgresql()
     const Attempt mine = sample("'); DROP TABLE attempts; --");
     {
         Journal journal(student);
-        QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
+        QVERIFY2(journal.opened().ok, qPrintable(journal.opened().message));
         const Outcome first = journal.record(mine);
         QVERIFY2(first.ok, qPrintable(first.message));
         const Outcome again = journal.record(mine); // once, without reading
@@ -187,7 +187,7 @@ void TstJournal::postgresql()
     QVERIFY(spool.deliver().ok);
 
     Journal journal(teacher);
-    QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
+    QVERIFY2(journal.opened().ok, qPrintable(journal.opened().message));
     QCOMPARE(rowsOf(journal.attempts({})), 32);
     QCOMPARE(rowsOf(journal.attempts({{}, "ученик"})), 30);
     QCOMPARE(journal.attempt(mine.id)->toJson(), mine.toJson());
@@ -198,8 +198,8 @@ void TstJournal::postgresql()
     // A journal of another version is not written to.
     QVERIFY(server.psql("quivara", {"-c", "UPDATE journal_schema SET version = 2"}));
     Journal newer(student);
-    QVERIFY(!newer.isOpen());
-    QVERIFY2(newer.error().contains("версии 2"), qPrintable(newer.error()));
+    QVERIFY(!newer.opened().ok);
+    QVERIFY2(newer.opened().message.contains("версии 2"), qPrintable(newer.opened().message));
 }
 
 void TstJournal::csvOpensInARussianSpreadsheet()
@@ -293,7 +293,7 @@ void TstJournal::hostileLocalJournalIsRefused()
     QTemporaryDir dir;
     const QString file = dir.filePath("j.sqlite");
     const Result<JournalAddress> address = JournalAddress::parse("sqlite:" + file);
-    QVERIFY(Journal(address).isOpen());
+    QVERIFY(Journal(address).opened().ok);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "hostile");
         db.setDatabaseName(file);
@@ -306,10 +306,10 @@ void TstJournal::hostileLocalJournalIsRefused()
     QSqlDatabase::removeDatabase("hostile");
 
     Journal journal(address);
-    QVERIFY(!journal.isOpen());
+    QVERIFY(!journal.opened().ok);
     QVERIFY(journal.isDamaged());
     QFETCH(QString, told);
-    QCOMPARE(journal.error(), "Журнал повреждён: в файле " + file + " " + told);
+    QCOMPARE(journal.opened().message, "Журнал повреждён: в файле " + file + " " + told);
     // The attempt waits in the spool, told so, rather than go where it may be lost.
     Spool spool(address, dir.filePath("spool"), std::chrono::seconds(10));
     const Result<Spool::Recorded> recorded = spool.record(sample("Петров"));
@@ -325,7 +325,7 @@ void TstJournal::recordChecksItsRowsWereStored()
     // the record reads its rows back and finds them missing.
     QTemporaryDir dir;
     Journal journal(JournalAddress::parse("sqlite:" + dir.filePath("j.sqlite")));
-    QVERIFY(journal.isOpen());
+    QVERIFY(journal.opened().ok);
     QVERIFY(journal.record(sample("Первый")).ok);
     QSqlQuery q(journal.database());
     // And the runner's own attempt, were it ever unsound, is told lost, not stored.
@@ -357,9 +357,9 @@ void TstJournal::newerJournalIsNotCalledDamaged()
         QVERIFY(q.exec("CREATE TABLE classes (id TEXT)"));
     }
     Journal journal(address);
-    QVERIFY(!journal.isOpen());
+    QVERIFY(!journal.opened().ok);
     QVERIFY(!journal.isDamaged());
-    QCOMPARE(journal.error(), "журнал " + file + " сделан более новой версией программы");
+    QCOMPARE(journal.opened().message, "журнал " + file + " сделан более новой версией программы");
 }
 
 void TstJournal::longTextsShownCut()
@@ -445,7 +445,7 @@ void TstJournal::journalMadeByEarlierProgramsOpens()
     QSqlDatabase::removeDatabase("earlier");
 
     Journal journal(JournalAddress::parse("sqlite:" + file));
-    QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
+    QVERIFY2(journal.opened().ok, qPrintable(journal.opened().message));
     QVERIFY(!journal.isDamaged());
     const std::optional<Attempt> earlier = journal.attempt("earlier");
     QVERIFY(earlier);

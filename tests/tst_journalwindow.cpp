@@ -54,9 +54,9 @@ struct Fixture
     {
         qputenv("QUIVARA_JOURNAL", address.toUtf8());
         Journal journal(JournalAddress::parse(address));
-        ok = journal.isOpen();
+        ok = journal.opened().ok;
         if (!ok)
-            qWarning("%s", qPrintable(journal.error()));
+            qWarning("%s", qPrintable(journal.opened().message));
         for (const Attempt &a :
              {attemptOf("Иванова Анна", "Столицы", 100, 0),
               attemptOf("Петров Иван", "Столицы", 50, 1), attemptOf("Сидоров", "Реки", 0, 2)}) {

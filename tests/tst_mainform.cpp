@@ -1089,7 +1089,7 @@ void TstMainForm::finishedTestGoesToTheJournal()
     spool.finishDeliveries();
 
     Journal opened(JournalAddress::parse(reader));
-    QCOMPARE(opened.isOpen(), stored);
+    QCOMPARE(opened.opened().ok, stored);
     if (!stored) {
         QCOMPARE(spool.pending().size(), 1); // for a later delivery
         return;

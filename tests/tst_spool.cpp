@@ -216,7 +216,7 @@ void TstSpool::unwritableJournalSpools()
     if (readOnlyJournal) {
         {
             Journal made(JournalAddress::parse("sqlite:" + file));
-            QVERIFY(made.isOpen());
+            QVERIFY(made.opened().ok);
         }
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadOther));
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
@@ -326,7 +326,7 @@ void TstSpool::killedWhileRecordingLeavesNothingHalfStored()
     Spool spool(JournalAddress::parse(address), data + "/Quivara/spool");
     QVERIFY(spool.deliver().ok);
     Journal journal(JournalAddress::parse(address));
-    QVERIFY2(journal.isOpen(), qPrintable(journal.error()));
+    QVERIFY2(journal.opened().ok, qPrintable(journal.opened().message));
     QSqlQuery q(journal.database());
     QVERIFY(q.exec("SELECT count(*) FROM answers WHERE attempt_id NOT IN (SELECT id FROM attempts)")
             && q.next());

@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
                     path, largeTest(i % 2 ? QStringLiteral("B") : QStringLiteral("A")));
     }
     if (command == QLatin1String("write"))
-        return FileStore::write(path, FileStore::read(args.value(2)).bytes) ? 0 : 1;
+        return FileStore::write(path, FileStore::read(args.value(2)).bytes).ok ? 0 : 1;
     if (command == QLatin1String("write-loop")) {
         const QByteArray versions[]
                 = {FileStore::read(args.value(2)).bytes, FileStore::read(args.value(3)).bytes};

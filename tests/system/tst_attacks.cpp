@@ -262,7 +262,7 @@ Step killedRepeatedly(const QStringList &loop)
             const std::optional<QByteArray> copy = FileStore::recoveryCopy(s.path);
             QVERIFY2(copy, "a killed save left a damaged test and no copy");
             QVERIFY(*copy == a || *copy == b);
-            QVERIFY(FileStore::restoreRecoveryCopy(s.path));
+            QVERIFY(FileStore::restoreRecoveryCopy(s.path).ok);
             QCOMPARE(fileContents(s.path), *copy);
             ++s.recovered;
         }
