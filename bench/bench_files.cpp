@@ -58,7 +58,7 @@ void RunnerShowQuestion(benchmark::State &state, const QString *path)
 
 void EditorSave(benchmark::State &state)
 {
-    const TestContents test = TestFileCommands::loadTestFile(testPath).test;
+    const TestContents test = TestFileCommands::loadTestFile(testPath).value;
     const QString path = folder->filePath(QStringLiteral("save.quivara"));
     QFile::copy(testPath, path);
     for (auto _ : state)

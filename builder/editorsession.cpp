@@ -28,7 +28,7 @@ TestFileCommands::Loaded EditorSession::load(const QString &path)
     if (loaded.ok) {
         m_held = true;
         m_fileName = path;
-        m_test = loaded.test;
+        m_test = loaded.value;
         m_saved = m_test;
     }
     return loaded;

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const TestFileCommands::Loaded loaded = TestFileCommands::loadTestFile(input);
     require(loaded.ok);
     QFile::remove(saved);
-    require(TestFileCommands::saveTestFile(saved, loaded.test).ok);
+    require(TestFileCommands::saveTestFile(saved, loaded.value).ok);
     const TestFileCommands::Loaded again = TestFileCommands::loadTestFile(saved);
-    require(again.ok && again.test == loaded.test);
+    require(again.ok && again.value == loaded.value);
     return 0;
 }

@@ -16,7 +16,7 @@ Loaded loadTestFile(const QString &path)
     // Loaded as an unreadable file is, empty, after the message.
     if (loaded.status == FileStore::Status::TooLarge)
         result.message = FileStore::statusMessage(loaded.status, path);
-    result.test = readTest(loaded.document);
+    result.value = readTest(loaded.document);
     return result;
 }
 

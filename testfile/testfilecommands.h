@@ -11,11 +11,9 @@
 namespace TestFileCommands {
 
 // When not ok, message is the missing-file message; when ok, what to say
-// before the test is shown, if anything.
-struct Loaded : Outcome
-{
-    TestContents test;
-};
+// before the test is shown, if anything. The value is the test read; a file
+// that could not be read gives the empty test.
+using Loaded = Result<TestContents>;
 
 // Reads the settings and the questions that exist, renumbered without gaps.
 Loaded loadTestFile(const QString &path);

@@ -35,9 +35,9 @@ void TstTestFileCommands::loadCapitals()
 {
     const Loaded loaded = loadTestFile(dataPath("capitals.quivara"));
     QVERIFY(loaded.ok);
-    QCOMPARE(loaded.test.settings.testName, QStringLiteral("Столицы"));
-    QCOMPARE(loaded.test.settings.exitOnComplete, false);
-    const EditorDocument &doc = loaded.test.document;
+    QCOMPARE(loaded.value.settings.testName, QStringLiteral("Столицы"));
+    QCOMPARE(loaded.value.settings.exitOnComplete, false);
+    const EditorDocument &doc = loaded.value.document;
     QCOMPARE(doc.questionTexts(), (QStringList{"Столица Франции?", "Столица Италии?"}));
     QCOMPARE(doc.answers(0), (QStringList{"Лион", "*Париж", "Марсель"}));
     QCOMPARE(doc.answers(1), (QStringList{"*Рим", "Милан"}));
@@ -48,7 +48,7 @@ void TstTestFileCommands::loadRenumbersAndKeepsEmptyOptions()
 {
     const Loaded loaded = loadTestFile(dataPath("editor_gaps.quivara"));
     QVERIFY(loaded.ok);
-    const EditorDocument &doc = loaded.test.document;
+    const EditorDocument &doc = loaded.value.document;
     // Q1 is missing and Q3 lies beyond LastQ; Q2 has no QLabel.
     QCOMPARE(doc.questionTexts(), (QStringList{"Ноль", "Без текста задания"}));
     QCOMPARE(doc.answers(0), (QStringList{"", "*Да"}));
@@ -75,7 +75,7 @@ void TstTestFileCommands::capitalsSaveBackUnchanged()
     QTemporaryDir dir;
     const QString path = copyOf(dir, "capitals.quivara");
     const Loaded loaded = loadTestFile(path);
-    QVERIFY(saveTestFile(path, loaded.test).ok);
+    QVERIFY(saveTestFile(path, loaded.value).ok);
     QCOMPARE(fileContents(path), fileContents(dataPath("capitals.quivara")));
 }
 
@@ -86,9 +86,9 @@ void TstTestFileCommands::newThenSaveWritesInOrder()
     QVERIFY(createTestFile(path, QDateTime(QDate(2026, 2, 1), QTime(10, 0))).ok);
     const Loaded loaded = loadTestFile(path);
     QVERIFY(loaded.ok);
-    QCOMPARE(loaded.test.settings, TestSettings());
-    QCOMPARE(loaded.test.document.questionCount(), 0);
-    QVERIFY(saveTestFile(path, loaded.test).ok);
+    QCOMPARE(loaded.value.settings, TestSettings());
+    QCOMPARE(loaded.value.document.questionCount(), 0);
+    QVERIFY(saveTestFile(path, loaded.value).ok);
     const QByteArray created = Cp1251::encode(IniDocument::dateTimeText(
             QDateTime(QDate(2026, 2, 1), QTime(10, 0)), QLocale::system()));
     QCOMPARE(fileContents(path),
@@ -101,7 +101,7 @@ void TstTestFileCommands::newThenSaveWritesInOrder()
                                       "LastQ=-1\r\n"));
 
     // Adding a question, unchecking ShowResult and saving again.
-    TestContents test = loaded.test;
+    TestContents test = loaded.value;
     test.settings.showResult = false;
     test.document.addQuestion("Столица Италии?");
     test.document.setAnswersFromLines(0, {"*Рим", "Милан"});
@@ -118,16 +118,16 @@ void TstTestFileCommands::saveFewerQuestionsLeavesOldSections()
     QTemporaryDir dir;
     const QString path = copyOf(dir, "capitals.quivara");
     Loaded loaded = loadTestFile(path);
-    loaded.test.document.deleteQuestion(1);
-    loaded.test.document.setAnswersFromLines(0, {"*Париж"});
-    QVERIFY(saveTestFile(path, loaded.test).ok);
+    loaded.value.document.deleteQuestion(1);
+    loaded.value.document.setAnswersFromLines(0, {"*Париж"});
+    QVERIFY(saveTestFile(path, loaded.value).ok);
     const QByteArray bytes = fileContents(path);
     QVERIFY(bytes.contains("LastQ=0\r\n"));
     QVERIFY(bytes.contains(Cp1251::encode("[Q1]\r\nQLabel=Столица Италии?")));
     QVERIFY(bytes.contains(Cp1251::encode("A2=Марсель")));
     const Loaded again = loadTestFile(path);
-    QCOMPARE(again.test.document.questionCount(), 1);
-    QCOMPARE(again.test.document.answers(0), QStringList{"*Париж"});
+    QCOMPARE(again.value.document.questionCount(), 1);
+    QCOMPARE(again.value.document.answers(0), QStringList{"*Париж"});
     TestRun run;
     QVERIFY(run.loadTest(path).ok);
     QCOMPARE(run.sections(), QStringList{"Q0"});
@@ -138,7 +138,7 @@ void TstTestFileCommands::saveAfterGapsRenumbers()
 {
     QTemporaryDir dir;
     const QString path = copyOf(dir, "editor_gaps.quivara");
-    QVERIFY(saveTestFile(path, loadTestFile(path).test).ok);
+    QVERIFY(saveTestFile(path, loadTestFile(path).value).ok);
     const IniDocument doc = ProfileFile(path).read();
     QCOMPARE(doc.readInteger("Test", "LastQ", 9), 1);
     QCOMPARE(doc.readString("Q1", "QLabel", ""), QStringLiteral("Без текста задания"));
@@ -157,7 +157,7 @@ void TstTestFileCommands::multiLineQuestionRoundTrip()
     test.document.setAnswersFromLines(0, {"*да"});
     QVERIFY(saveTestFile(path, test).ok);
     QVERIFY(fileContents(path).contains(Cp1251::encode("QLabel=Первая строка¶Вторая строка\r\n")));
-    QCOMPARE(loadTestFile(path).test, test);
+    QCOMPARE(loadTestFile(path).value, test);
     TestRun run;
     QVERIFY(run.loadTest(path).ok);
     QCOMPARE(run.view().questionText, QStringLiteral("Первая строка\nВторая строка"));
@@ -175,7 +175,7 @@ void TstTestFileCommands::roundTripWithTheRunner()
     test.document.addQuestion("Год издания?");
     test.document.setAnswersFromLines(1, {"1869", "*1867"});
     QVERIFY(saveTestFile(path, test).ok);
-    QCOMPARE(loadTestFile(path).test, test);
+    QCOMPARE(loadTestFile(path).value, test);
 
     TestRun run;
     QVERIFY(run.loadTest(path).ok);
@@ -191,7 +191,7 @@ void TstTestFileCommands::failedSaveLeavesFileAsItWas()
     QTemporaryDir dir;
     const QString path = dir.filePath("folder-in-the-way");
     QVERIFY(QDir().mkdir(path));
-    const Saved saved = saveTestFile(path, loadTestFile(dataPath("capitals.quivara")).test);
+    const Saved saved = saveTestFile(path, loadTestFile(dataPath("capitals.quivara")).value);
     QVERIFY(!saved.ok);
     QCOMPARE(saved.message, QStringLiteral("Unable to write to %1").arg(path));
     QVERIFY(!createTestFile(dir.filePath("no/folder.quivara"), QDateTime::currentDateTime()).ok);
@@ -223,7 +223,7 @@ void TstTestFileCommands::runOptionsRoundTripWithTheRunner()
                            "AskName=1\r\nGrade5=90\r\nGrade4=75\r\nGrade3=40\r\nReview=1\r\n[Q0]"));
     QVERIFY(bytes.contains(Cp1251::encode("A2=Все ответы верны\r\nShuffle=0\r\n[Q1]")));
     QVERIFY(!bytes.mid(bytes.indexOf("[Q1]")).contains("Shuffle"));
-    QCOMPARE(loadTestFile(path).test, test);
+    QCOMPARE(loadTestFile(path).value, test);
 
     TestRun run;
     QVERIFY(run.loadTest(path).ok);
@@ -247,7 +247,7 @@ void TstTestFileCommands::keepOrderSwitchWrittenWhereNeeded()
                       Cp1251::encode("[Test]\r\nLastQ=1\r\n[Q0]\r\nQLabel=a\r\nLastA=0\r\n"
                                      "A0=*x\r\nShuffle=0\r\n[Q1]\r\nQLabel=b\r\n"
                                      "LastA=0\r\nA0=*y\r\n")));
-    TestContents test = loadTestFile(path).test;
+    TestContents test = loadTestFile(path).value;
     QVERIFY(test.document.keepsOptionOrder(0));
     QVERIFY(!test.document.keepsOptionOrder(1));
     // Turned back on, a key in the file is written as 1, never dropped.
@@ -256,7 +256,7 @@ void TstTestFileCommands::keepOrderSwitchWrittenWhereNeeded()
     const QByteArray bytes = fileContents(path);
     QVERIFY(bytes.contains("A0=*x\r\nShuffle=1\r\n[Q1]"));
     QVERIFY(bytes.endsWith("A0=*y\r\n"));
-    QCOMPARE(loadTestFile(path).test, test);
+    QCOMPARE(loadTestFile(path).value, test);
 }
 
 QTEST_GUILESS_MAIN(TstTestFileCommands)

@@ -18,7 +18,7 @@ QStringList printed(const QTemporaryDir &dir, const TestContents &test, bool wit
 
 TestContents loaded(const QString &path)
 {
-    return TestFileCommands::loadTestFile(path).test;
+    return TestFileCommands::loadTestFile(path).value;
 }
 
 // What the student reads of an option.

@@ -201,7 +201,7 @@ void builderShots(const QString &sample, const QString &exam)
     saveNextModal("builder-paper-dialog");
     form.findChild<QAction *>("PdfItem")->trigger();
     // The printed test, for scripts/screenshots.sh to render page by page.
-    TestPaper::savePdf(TestFileCommands::loadTestFile(sample).test, true,
+    TestPaper::savePdf(TestFileCommands::loadTestFile(sample).value, true,
                        QDir(outputDir).filePath("builder-paper.pdf"), TForm1::ProgramTitle);
 }
 

@@ -58,7 +58,7 @@ int load(const QString &path)
     const TestFileCommands::Loaded loaded = TestFileCommands::loadTestFile(path);
     std::printf("runner: %d questions\n%s\neditor: %d questions\n%s\npeak: %ld KiB\n",
                 int(run.sections().size()), qPrintable(message),
-                loaded.test.document.questionCount(), qPrintable(loaded.message), peakMemoryKiB());
+                loaded.value.document.questionCount(), qPrintable(loaded.message), peakMemoryKiB());
     return 0;
 }
 

@@ -186,7 +186,7 @@ void TstConvert::sameBytesAsEditorSave()
     const QString saved = m_dir->filePath("saved.quivara");
     QVERIFY(TestFileCommands::saveTestFile(saved, Gift::read(CapitalsGift).test).ok);
     QCOMPARE(fileContents(m_dir->filePath("a.quivara")), fileContents(saved));
-    QCOMPARE(questions(TestFileCommands::loadTestFile(saved).test),
+    QCOMPARE(questions(TestFileCommands::loadTestFile(saved).value),
              (QStringList{"Столица Франции?|*Париж|Лион|Марсель", "Столица Италии?|Милан|*Рим"}));
 }
 
@@ -226,7 +226,7 @@ void TstConvert::roundTripThroughEachFormat()
     const QString other = "m." + suffix;
     QCOMPARE(convert({"m.quivara", "--to", format, other}).exitCode, 1); // the unanswered one
     QCOMPARE(convert({"--from", format, other, "back.quivara"}).exitCode, 0);
-    QTEST(questions(TestFileCommands::loadTestFile(m_dir->filePath("back.quivara")).test),
+    QTEST(questions(TestFileCommands::loadTestFile(m_dir->filePath("back.quivara")).value),
           "questions");
 }
 

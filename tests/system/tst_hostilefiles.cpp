@@ -113,12 +113,12 @@ void TstHostileFiles::bothProgramsLoad()
     QCOMPARE(message.isEmpty(), questions > 0);
     const TestFileCommands::Loaded loaded = TestFileCommands::loadTestFile(path);
     QVERIFY(loaded.ok);
-    QCOMPARE(loaded.test.document.questionCount(), questions);
+    QCOMPARE(loaded.value.document.questionCount(), questions);
     if (questions > 0) {
         QCOMPARE(run.view().questionText, firstText);
         QCOMPARE(run.view().options.size(), runnerOptions);
-        QCOMPARE(loaded.test.document.questionText(0), firstText);
-        QCOMPARE(loaded.test.document.answers(0).size(), editorOptions);
+        QCOMPARE(loaded.value.document.questionText(0), firstText);
+        QCOMPARE(loaded.value.document.answers(0).size(), editorOptions);
     }
     const qint64 runner = milliseconds([&] { TestRun().loadTest(path); });
     const qint64 editor = milliseconds([&] { TestFileCommands::loadTestFile(path); });
