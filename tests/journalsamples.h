@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <utility>
@@ -66,3 +67,76 @@ struct Environment
     }
     QList<std::pair<const char *, QByteArray>> saved;
 };
+
+// An attempt whose every field holds a value of its own, none of them a
+// default one, and whose figures still agree: one answer right, one wrong,
+// one not given, of three questions.
+inline Attempt everyFieldSet()
+{
+    Attempt a;
+    a.id = "d6f0c2a4-7b1e-4c39-9a55-0e8f3b2d1c77";
+    a.testTitle = "Реки России";
+    a.testFile = "/школа/тесты/реки.quivara";
+    a.testSha256 = QString(64, u'1');
+    a.testChanges = {QString(64, u'2'), QString(64, u'3')};
+    a.testAuthor = "Петрова Е. В.";
+    a.student = "Сидоров Пётр";
+    a.computer = "класс-7";
+    a.account = "ученик7";
+    a.started = QDateTime(QDate(2026, 11, 3), QTime(10, 15, 7), Qt::UTC);
+    a.finished = QDateTime(QDate(2026, 11, 3), QTime(10, 27, 41), Qt::UTC);
+    a.seconds = 754;
+    a.timeLimit = 15;
+    a.questions = 3;
+    a.answered = 2;
+    a.correct = 1;
+    a.percent = 33;
+    a.grade = 2;
+    a.ended = "time";
+    a.version = "0.1.7";
+    a.answers = {{"Q2", "Самая длинная река?", "Лена", true},
+                 {"Q0", "Исток Волги?", "Урал", false},
+                 {"Q1", "Устье Оби?", {}, false}};
+    return a;
+}
+
+// Compares each field of a with the values everyFieldSet() wrote in.
+inline void compareWithEveryFieldSet(const Attempt &a)
+{
+    QCOMPARE(a.id, "d6f0c2a4-7b1e-4c39-9a55-0e8f3b2d1c77");
+    QCOMPARE(a.testTitle, "Реки России");
+    QCOMPARE(a.testFile, "/школа/тесты/реки.quivara");
+    QCOMPARE(a.testSha256, QString(64, u'1'));
+    QCOMPARE(a.testChanges, QStringList({QString(64, u'2'), QString(64, u'3')}));
+    QCOMPARE(a.testAuthor, "Петрова Е. В.");
+    QCOMPARE(a.student, "Сидоров Пётр");
+    QCOMPARE(a.computer, "класс-7");
+    QCOMPARE(a.account, "ученик7");
+    QCOMPARE(a.started, QDateTime(QDate(2026, 11, 3), QTime(10, 15, 7), Qt::UTC));
+    QCOMPARE(a.finished, QDateTime(QDate(2026, 11, 3), QTime(10, 27, 41), Qt::UTC));
+    QCOMPARE(a.seconds, 754);
+    QCOMPARE(a.timeLimit, 15);
+    QCOMPARE(a.questions, 3);
+    QCOMPARE(a.answered, 2);
+    QCOMPARE(a.correct, 1);
+    QCOMPARE(a.percent, 33);
+    QCOMPARE(a.grade, 2);
+    QCOMPARE(a.ended, "time");
+    QCOMPARE(a.version, "0.1.7");
+    QCOMPARE(a.answers.size(), 3);
+    const struct
+    {
+        const char *section, *question, *answer;
+        bool correct;
+    } answers[] = {{"Q2", "Самая длинная река?", "Лена", true},
+                   {"Q0", "Исток Волги?", "Урал", false},
+                   {"Q1", "Устье Оби?", nullptr, false}};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(a.answers[i].section, QString::fromUtf8(answers[i].section));
+        QCOMPARE(a.answers[i].question, QString::fromUtf8(answers[i].question));
+        QCOMPARE(a.answers[i].answer, QString::fromUtf8(answers[i].answer));
+        // No answer stays none, not an empty one.
+        QCOMPARE(a.answers[i].answer.isNull(), answers[i].answer == nullptr);
+        QCOMPARE(a.answers[i].correct, answers[i].correct);
+    }
+}

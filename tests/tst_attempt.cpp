@@ -7,43 +7,22 @@
 
 namespace {
 
-// Every field set, each to a value of its own.
-Attempt everyField()
-{
-    Attempt a;
-    a.id = "id-1";
-    a.testTitle = "Реки";
-    a.testFile = "/т/реки.quivara";
-    a.testSha256 = "s1";
-    a.testChanges = {"s2", "s3"};
-    a.testAuthor = "Автор";
-    a.student = "Ученик";
-    a.computer = "пк";
-    a.account = "уч";
-    a.started = QDateTime(QDate(2026, 11, 3), QTime(10, 15, 7), Qt::UTC);
-    a.finished = QDateTime(QDate(2026, 11, 3), QTime(10, 27, 41), Qt::UTC);
-    a.seconds = 754;
-    a.timeLimit = 15;
-    a.questions = 3;
-    a.answered = 2;
-    a.correct = 1;
-    a.percent = 33;
-    a.grade = 2;
-    a.ended = "time";
-    a.version = "0.1.7";
-    a.answers = {{"Q2", "Вопрос?", "Да", true}, {"Q0", "Другой?", {}, false}};
-    return a;
-}
-
+// everyFieldSet() as JSON, its keys in order.
 const QByteArray EveryFieldJson
-        = R"({"account":"уч","answered":2,"answers":[{"answer":"Да","correct":true,)"
-          R"("question":"Вопрос?","section":"Q2"},{"answer":null,"correct":false,)"
-          R"("question":"Другой?","section":"Q0"}],"computer":"пк","correct":1,)"
-          R"("ended":"time","finished":"2026-11-03T10:27:41Z","grade":2,"id":"id-1",)"
-          R"("percent":33,"questions":3,"seconds":754,"started":"2026-11-03T10:15:07Z",)"
-          R"("student":"Ученик","testAuthor":"Автор","testChanges":["s2","s3"],)"
-          R"("testFile":"/т/реки.quivara","testSha256":"s1","testTitle":"Реки",)"
-          R"("timeLimit":15,"version":"0.1.7"})";
+        = R"({"account":"ученик7","answered":2,"answers":[{"answer":"Лена","correct":true,)"
+          R"("question":"Самая длинная река?","section":"Q2"},{"answer":"Урал",)"
+          R"("correct":false,"question":"Исток Волги?","section":"Q0"},{"answer":null,)"
+          R"("correct":false,"question":"Устье Оби?","section":"Q1"}],)"
+          R"("computer":"класс-7","correct":1,"ended":"time",)"
+          R"("finished":"2026-11-03T10:27:41Z","grade":2,)"
+          R"("id":"d6f0c2a4-7b1e-4c39-9a55-0e8f3b2d1c77","percent":33,"questions":3,)"
+          R"("seconds":754,"started":"2026-11-03T10:15:07Z","student":"Сидоров Пётр",)"
+          R"("testAuthor":"Петрова Е. В.","testChanges":["22222222222222222222222222222222)"
+          R"(22222222222222222222222222222222",)"
+          R"("3333333333333333333333333333333333333333333333333333333333333333"],)"
+          R"("testFile":"/школа/тесты/реки.quivara",)"
+          R"("testSha256":"1111111111111111111111111111111111111111111111111111111111111111",)"
+          R"("testTitle":"Реки России","timeLimit":15,"version":"0.1.7"})";
 
 } // namespace
 
@@ -71,40 +50,14 @@ void TstAttempt::initTestCase()
 
 void TstAttempt::jsonHoldsEveryField()
 {
-    QCOMPARE(everyField().toJson(), EveryFieldJson);
+    QCOMPARE(everyFieldSet().toJson(), EveryFieldJson);
 }
 
 void TstAttempt::jsonGivesEveryField()
 {
     const std::optional<Attempt> a = Attempt::fromJson(EveryFieldJson);
     QVERIFY(a);
-    QCOMPARE(a->id, "id-1");
-    QCOMPARE(a->testTitle, "Реки");
-    QCOMPARE(a->testFile, "/т/реки.quivara");
-    QCOMPARE(a->testSha256, "s1");
-    QCOMPARE(a->testChanges, QStringList({"s2", "s3"}));
-    QCOMPARE(a->testAuthor, "Автор");
-    QCOMPARE(a->student, "Ученик");
-    QCOMPARE(a->computer, "пк");
-    QCOMPARE(a->account, "уч");
-    QCOMPARE(a->started, QDateTime(QDate(2026, 11, 3), QTime(10, 15, 7), Qt::UTC));
-    QCOMPARE(a->finished, QDateTime(QDate(2026, 11, 3), QTime(10, 27, 41), Qt::UTC));
-    QCOMPARE(a->seconds, 754);
-    QCOMPARE(a->timeLimit, 15);
-    QCOMPARE(a->questions, 3);
-    QCOMPARE(a->answered, 2);
-    QCOMPARE(a->correct, 1);
-    QCOMPARE(a->percent, 33);
-    QCOMPARE(a->grade, 2);
-    QCOMPARE(a->ended, "time");
-    QCOMPARE(a->version, "0.1.7");
-    QCOMPARE(a->answers.size(), 2);
-    QCOMPARE(a->answers[0].section, "Q2");
-    QCOMPARE(a->answers[0].question, "Вопрос?");
-    QCOMPARE(a->answers[0].answer, "Да");
-    QCOMPARE(a->answers[0].correct, true);
-    QVERIFY(a->answers[1].answer.isNull()); // no answer stays none, not an empty one
-    QCOMPARE(a->answers[1].correct, false);
+    compareWithEveryFieldSet(*a);
 }
 
 void TstAttempt::jsonThatIsNoAttempt_data()
