@@ -1,5 +1,6 @@
 #include "attemptfields.h"
 #include "journal.h"
+#include "journalrows.h"
 #include "journalsamples.h"
 #include "pgserver.h"
 #include "spool.h"
@@ -11,20 +12,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-
-Q_DECLARE_METATYPE(Spool::Recorded)
-
-namespace {
-
-int rowsOf(QSqlQuery query)
-{
-    int n = 0;
-    while (query.next())
-        ++n;
-    return n;
-}
-
-} // namespace
 
 class TstJournal : public QObject
 {

@@ -1,4 +1,5 @@
 #include "journal.h"
+#include "journalrows.h"
 #include "journalsamples.h"
 #include "spool.h"
 #include "testfiles.h"
@@ -15,20 +16,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-Q_DECLARE_METATYPE(Spool::Recorded)
-
-namespace {
-
-int rowsOf(QSqlQuery query)
-{
-    int n = 0;
-    while (query.next())
-        ++n;
-    return n;
-}
-
-} // namespace
 
 class TstSpool : public QObject
 {
