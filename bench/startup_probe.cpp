@@ -94,7 +94,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    Spool spool(&JournalAddress::inForce, Spool::defaultFolder());
     std::unique_ptr<QWidget> window;
     if (args.value(1) == QLatin1String("quivara"))
         window = std::make_unique<TMForm>(spool, args.value(2));

@@ -5,7 +5,7 @@
 Outcome EditorSession::leave(Answer answer, const QString &saveAs)
 {
     if (!asksBeforeLeaving())
-        return Outcome{true, {}};
+        return Outcome::success();
     switch (answer) {
     case Answer::Save: {
         const QString path = m_fileName.isEmpty() ? saveAs : m_fileName;
@@ -15,11 +15,11 @@ Outcome EditorSession::leave(Answer answer, const QString &saveAs)
         return saved;
     }
     case Answer::Discard:
-        return Outcome{true, {}};
+        return Outcome::success();
     case Answer::Cancel:
         break;
     }
-    return Outcome{false, {}};
+    return Outcome::failure(QString()); // cancelled: nothing to say
 }
 
 TestFileCommands::Loaded EditorSession::load(const QString &path)

@@ -2,6 +2,7 @@
 
 #include "appearance.h"
 #include "attempttext.h"
+#include "filestore.h"
 #include "messagebox.h"
 #include "spool.h"
 #include "statisticsdialog.h"
@@ -9,7 +10,6 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -40,14 +39,6 @@ QDialog *dialog(QWidget *parent, const QString &title, const char *name)
     d->setWindowTitle(title);
     d->setAttribute(Qt::WA_DeleteOnClose);
     return d;
-}
-
-void addCloseButton(QDialog *d, QVBoxLayout *layout)
-{
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, d);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
-    QObject::connect(buttons, &QDialogButtonBox::rejected, d, &QDialog::reject);
-    layout->addWidget(buttons);
 }
 
 } // namespace
@@ -206,7 +197,7 @@ void JournalWindow::showAnswers(const QModelIndex &index)
     text->setReadOnly(true);
     text->setAccessibleName(QStringLiteral("Ответы"));
     layout->addWidget(text);
-    addCloseButton(d, layout);
+    Widgets::addCloseButton(d, layout);
     d->resize(560, 460);
     d->open();
 }
@@ -236,9 +227,9 @@ void JournalWindow::ExportClick()
         return;
     const QByteArray csv
             = m_journal->csv(m_model->filter(), m_model->sortColumn(), m_model->sortOrder());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit())
-        showError(this, Title, QStringLiteral("Не удалось записать файл \"%1\".").arg(path));
+    const Outcome saved = FileStore::saveDocument(path, csv);
+    if (!saved.ok)
+        showError(this, Title, saved.message);
 }
 
 void JournalWindow::DeleteClick()

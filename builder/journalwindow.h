@@ -26,7 +26,7 @@ public:
     explicit JournalWindow(const Spool &spool, QWidget *parent = nullptr);
     ~JournalWindow() override;
 
-    // Opens the journal anew and shows what it holds now.
+    // Opens the journal in force anew and shows what it holds now.
     void refresh();
 
 private slots:

@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
     builder.name = "Quivara Builder";
     builder.window = [&](const QStringList &arguments) -> std::unique_ptr<QWidget> {
         instance = std::make_unique<SingleInstance>();
-        spool = std::make_unique<Spool>(JournalAddress::inForce(), Spool::defaultFolder());
+        spool = std::make_unique<Spool>(&JournalAddress::inForce, Spool::defaultFolder());
         return startEditor(*instance, arguments, *spool);
     };
     // Attempts that could not reach the journal before go now, once the

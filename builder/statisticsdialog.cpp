@@ -1,13 +1,13 @@
 #include "statisticsdialog.h"
 
 #include "attempttext.h"
+#include "widgets.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -26,10 +26,7 @@ StatisticsDialog::StatisticsDialog(const QString &test, const Statistics &statis
     layout->addWidget(summary(statistics));
     layout->addWidget(histogram(statistics), 1);
     layout->addWidget(questions(statistics), 1);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    Widgets::addCloseButton(this, layout);
     resize(820, 620);
 }
 

@@ -1,12 +1,13 @@
 #include "testpaper.h"
 
 #include "displaytext.h"
+#include "filestore.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -212,17 +213,18 @@ Outcome print(const TestContents &test, bool withKey, QPagedPaintDevice *device,
 
 Outcome savePdf(const TestContents &test, bool withKey, const QString &path, const QString &creator)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        QPdfWriter writer(&file);
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(Margins, QPageLayout::Millimeter);
         writer.setTitle(test.settings.testName);
         writer.setCreator(creator);
-        if (print(test, withKey, &writer).ok && file.commit())
-            return Outcome::success();
+        if (!print(test, withKey, &writer).ok)
+            return Outcome::failure(FileStore::documentWriteMessage(path));
     }
-    return Outcome::failure(QStringLiteral("Не удалось записать файл \"%1\".").arg(path));
+    return FileStore::saveDocument(path, pdf.data());
 }
 
 } // namespace TestPaper

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "outcome.h"
-#include "testfilecommands.h"
+#include "testcontents.h"
 
 #include <QMarginsF>
 

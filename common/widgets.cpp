@@ -1,7 +1,10 @@
 #include "widgets.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QIcon>
 #include <QLabel>
@@ -48,6 +51,14 @@ QSpinBox *numberBox(QWidget *parent, const char *name, const QRect &geometry, in
     caption->setBuddy(box);
     box->setAccessibleName(caption->text());
     return box;
+}
+
+void addCloseButton(QDialog *dialog, QBoxLayout *layout)
+{
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
 }
 
 QAction *menuItem(QMenu *menu, const QString &text, const char *name, const QString &image,

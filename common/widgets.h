@@ -7,7 +7,9 @@
 #include <QString>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
+class QDialog;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -29,6 +31,8 @@ QCheckBox *checkBox(QWidget *parent, const QString &text, const char *name, cons
 // readers and for Alt+letter by its caption.
 QSpinBox *numberBox(QWidget *parent, const char *name, const QRect &geometry, int high,
                     QLabel *caption);
+// A "Закрыть" button at the foot of a dialog's layout, rejecting it.
+void addCloseButton(QDialog *dialog, QBoxLayout *layout);
 // A menu item with an image (none when empty) and a shortcut (none when unknown).
 QAction *menuItem(QMenu *menu, const QString &text, const char *name,
                   const QString &image = QString(),

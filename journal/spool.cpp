@@ -25,11 +25,16 @@ QString fileOf(const QString &folder, const QString &id)
 
 } // namespace
 
-Spool::Spool(const Result<JournalAddress> &journal, const QString &folder,
-             std::chrono::milliseconds wait)
-    : m_journal(journal)
+Spool::Spool(JournalSource journal, const QString &folder, std::chrono::milliseconds wait)
+    : m_journal(std::move(journal))
     , m_folder(folder)
     , m_wait(wait)
+{
+}
+
+Spool::Spool(const Result<JournalAddress> &journal, const QString &folder,
+             std::chrono::milliseconds wait)
+    : Spool([journal] { return journal; }, folder, wait)
 {
 }
 
@@ -91,10 +96,10 @@ Outcome Spool::put(const Attempt &attempt) const
     return Outcome::success();
 }
 
-QStringList Spool::pendingIn(const QString &folder)
+QStringList Spool::pending() const
 {
     QStringList files;
-    const QDir dir(folder);
+    const QDir dir(m_folder);
     for (const QString &name :
          dir.entryList({QStringLiteral("*") + Suffix}, QDir::Files, QDir::Name))
         files.append(dir.filePath(name));
@@ -107,7 +112,7 @@ Outcome Spool::deliver()
     const QStringList files = pending();
     if (files.isEmpty())
         return Outcome::success();
-    Journal journal(m_journal);
+    Journal journal(m_journal());
     if (!journal.opened().ok)
         return journal.opened();
     for (const QString &path : files) {
@@ -142,7 +147,7 @@ Result<Spool::Recorded> Spool::record(const Attempt &attempt)
                                          Recorded::Lost);
     if (const Outcome spooled = put(attempt); !spooled.ok) {
         // No spool to fall back on: the journal is tried here, the only chance.
-        Journal journal(m_journal);
+        Journal journal(m_journal());
         const Outcome stored = journal.record(attempt);
         if (stored.ok)
             return Result<Recorded>::success(Recorded::Stored);

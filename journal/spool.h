@@ -28,9 +28,17 @@ public:
     // spool for a later delivery, or lost, kept by neither.
     enum class Recorded { Stored, Spooled, Lost };
 
-    // journal: where attempts go; a failed address is kept with its message,
-    // which every delivery then reports. wait: how long record() waits for
-    // the journal before it leaves the attempt to a later delivery.
+    // Where attempts go, asked anew at each delivery: a failed address
+    // comes with its message, which the delivery then reports.
+    using JournalSource = std::function<Result<JournalAddress>()>;
+
+    // journal: the address in force at each delivery (a program passes
+    // JournalAddress::inForce, so that a changed configuration counts at
+    // once). wait: how long record() waits for the journal before it leaves
+    // the attempt to a later delivery.
+    Spool(JournalSource journal, const QString &folder,
+          std::chrono::milliseconds wait = std::chrono::seconds(3));
+    // A spool for one address, whatever the configuration says.
     Spool(const Result<JournalAddress> &journal, const QString &folder,
           std::chrono::milliseconds wait = std::chrono::seconds(3));
     ~Spool();
@@ -40,16 +48,14 @@ public:
     // The user's spool folder, in the data folder.
     static QString defaultFolder();
 
-    const QString &folder() const { return m_folder; }
-    // The journal the spool delivers to, or why there is none.
-    const Result<JournalAddress> &journal() const { return m_journal; }
+    // The journal the spool delivers to now, or why there is none.
+    Result<JournalAddress> journal() const { return m_journal(); }
 
     // Writes the attempt whole into the spool; a failure when the folder
     // cannot be made or the file written, with the reason.
     Outcome put(const Attempt &attempt) const;
-    QStringList pending() const { return pendingIn(m_folder); }
-    // The attempts waiting in a spool folder, by file name.
-    static QStringList pendingIn(const QString &folder);
+    // The attempts waiting in the spool, by file name.
+    QStringList pending() const;
 
     // Delivers every attempt in the spool to the journal; a failure, with
     // the reason, at the first that could not be stored. An entry that is
@@ -72,7 +78,7 @@ public:
 private:
     void runAside(std::function<void()> work);
 
-    Result<JournalAddress> m_journal;
+    JournalSource m_journal;
     QString m_folder;
     std::chrono::milliseconds m_wait;
     // One delivery at a time: two would only race to store the same attempts.

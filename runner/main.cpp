@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
     Application::Program quivara;
     quivara.name = "Quivara";
     quivara.window = [&spool](const QStringList &arguments) -> std::unique_ptr<QWidget> {
-        spool = std::make_unique<Spool>(JournalAddress::inForce(), Spool::defaultFolder(),
+        spool = std::make_unique<Spool>(&JournalAddress::inForce, Spool::defaultFolder(),
                                         TMForm::JournalWait);
         return std::make_unique<TMForm>(*spool, arguments.value(1));
     };

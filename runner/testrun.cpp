@@ -82,11 +82,10 @@ Outcome TestRun::loadTest(const QString &path)
         // blaming its author for a lack of questions.
         if (loaded.status == FileStore::Status::TooLarge)
             return Outcome::failure(FileStore::statusMessage(loaded.status, path));
-        return Outcome{false,
-                       QStringLiteral("В этом тесте нет тестовых заданий!\r\n\r\n"
-                                      "Обратитесь к составителю этого теста (%1) "
-                                      "и спросите, что он имел этим ввиду.")
-                               .arg(m_settings.author)};
+        return Outcome::failure(QStringLiteral("В этом тесте нет тестовых заданий!\r\n\r\n"
+                                               "Обратитесь к составителю этого теста (%1) "
+                                               "и спросите, что он имел этим ввиду.")
+                                        .arg(m_settings.author));
     }
     // What the journal tells the test's version by; only a test with questions is run.
     m_sha256 = sha256Of(loaded.bytes);
@@ -95,11 +94,11 @@ Outcome TestRun::loadTest(const QString &path)
     if (m_options.askName) {
         showStartState();
         m_awaitsName = true;
-        return Outcome{true, {}};
+        return Outcome::success();
     }
     showQuestion(0, doc);
     beginQuestions();
-    return Outcome{true, {}};
+    return Outcome::success();
 }
 
 bool TestRun::giveName(const QString &name)

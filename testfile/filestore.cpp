@@ -351,4 +351,17 @@ QString writeErrorMessage(const QString &path)
     return QStringLiteral("Unable to write to %1").arg(path);
 }
 
+Outcome saveDocument(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return Outcome::failure(documentWriteMessage(path));
+    return Outcome::success();
+}
+
+QString documentWriteMessage(const QString &path)
+{
+    return QStringLiteral("Не удалось записать файл \"%1\".").arg(path);
+}
+
 } // namespace FileStore

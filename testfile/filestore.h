@@ -75,4 +75,11 @@ enum class Audience { Window, CommandLine };
 QString statusMessage(Status status, const QString &path, Audience audience = Audience::Window);
 QString writeErrorMessage(const QString &path);
 
+// Writes a document other than a test (a table, a printed test) whole, in
+// one replacement: a failure, with documentWriteMessage(), leaves no half a
+// document and whatever path held.
+[[nodiscard]] Outcome saveDocument(const QString &path, const QByteArray &bytes);
+// "Не удалось записать файл "<path>"."
+QString documentWriteMessage(const QString &path);
+
 } // namespace FileStore

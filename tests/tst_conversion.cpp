@@ -2,6 +2,7 @@
 // the input file, and what comes back and is written.
 #include "conversion.h"
 #include "cp1251.h"
+#include "version.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ void TstConversion::run_data()
     QTest::newRow("gift-to-test-file")
             << QStringList{"a.gift", "a.quivara"} << "a.gift" << oneGift << 0 << QStringList()
             << "a.quivara"
-            << testFile("[Test]\r\nProgramm=Quivara\r\nVersion=0.1\r\n"
+            << testFile("[Test]\r\nProgramm=Quivara\r\nVersion=" QUIVARA_VERSION "\r\n"
                         "TestName=Еще один тест для Quivara\r\nAuthor=Неизвестный автор\r\n"
                         "MessageOnComplete=Тест завершен!\r\nAllowFinish=0\r\nShowResult=1\r\n"
                         "DisableOpenTest=1\r\nExitOnComplete=1\r\nLastQ=0\r\n"

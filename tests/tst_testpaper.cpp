@@ -1,5 +1,6 @@
 #include "pdftext.h"
 #include "testfiles.h"
+#include "testfilecommands.h"
 #include "testpaper.h"
 
 #include <QTemporaryDir>

@@ -80,7 +80,7 @@ void saveNextModalOf(const QString &name)
 
 void runnerShots(const QString &sample)
 {
-    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    Spool spool(&JournalAddress::inForce, Spool::defaultFolder());
     TMForm start(spool);
     start.show();
     save(&start, "runner-start");
@@ -118,7 +118,7 @@ void examShots(const QString &exam)
         save(box, "runner-name");
         box->accept();
     });
-    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    Spool spool(&JournalAddress::inForce, Spool::defaultFolder());
     TMForm form(spool, exam);
     form.show();
     while (!form.findChild<QWidget *>("TestPanel")->isVisible())
@@ -154,7 +154,7 @@ void lostResultShots(const QString &sample)
             std::fprintf(stderr, "could not write %s\n", qPrintable(file.fileName()));
     }
     qputenv("QUIVARA_JOURNAL", QFile::encodeName("sqlite:" + dir.filePath("plain/j.sqlite")));
-    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    Spool spool(&JournalAddress::inForce, Spool::defaultFolder());
     TMForm form(spool, sample);
     form.show();
     settle();
@@ -177,7 +177,7 @@ void lostResultShots(const QString &sample)
 
 void builderShots(const QString &sample, const QString &exam)
 {
-    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    Spool spool(&JournalAddress::inForce, Spool::defaultFolder());
     {
         TForm1 form(spool, exam);
         form.show();
@@ -224,7 +224,7 @@ void chooseInNextDialog(const QString &path)
 // The report of an import that skipped a question.
 void importShots(const QString &gift)
 {
-    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    Spool spool(&JournalAddress::inForce, Spool::defaultFolder());
     TForm1 form(spool);
     form.show();
     chooseInNextDialog(gift);
@@ -274,7 +274,7 @@ void journalShots()
             journal.record(a);
         }
     }
-    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    Spool spool(&JournalAddress::inForce, Spool::defaultFolder());
     JournalWindow window(spool);
     window.show();
     save(&window, "builder-journal");

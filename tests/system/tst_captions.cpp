@@ -126,7 +126,7 @@ void TstCaptions::caption()
     QFETCH(bool, editor);
     QFETCH(QString, path);
     QFETCH(QString, caption);
-    Spool spool(JournalAddress::inForce(), Spool::defaultFolder());
+    Spool spool(&JournalAddress::inForce, Spool::defaultFolder());
     TMForm runner(spool);
     TForm1 builder(spool);
     // The about boxes are made when first shown; make them now.
