@@ -36,6 +36,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 #include <QTextDocumentFragment>
 #include <QTimer>
 
@@ -74,6 +76,8 @@ private slots:
     void initTestCase();
     void startScreen();
     void startWithTest();
+    void readableInEveryTheme_data();
+    void readableInEveryTheme();
     void missingFileOnCommandLine();
     void answerByMouse();
     void answerByKeyboard();
@@ -165,6 +169,73 @@ void TstMainForm::startWithTest()
             }
         }
         QCOMPARE(QColor(darkest).name(), QStringLiteral("#414141"));
+    }
+}
+
+namespace {
+
+// How far apart two colours stand, 1 to 21, from their relative luminance.
+double contrastOf(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb c) {
+        const auto linear = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+void TstMainForm::readableInEveryTheme_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("themeText");
+    QTest::addColumn<QColor>("drawnText");
+    // On a light background the dark grey stands out; on a dark one it would
+    // not (1.5:1), and the theme's own text is drawn instead.
+    QTest::newRow("light") << QColor("#f0f0f0") << QColor("#000000") << QColor("#414141");
+    QTest::newRow("dark") << QColor("#353535") << QColor("#e6e6e6") << QColor("#e6e6e6");
+    QTest::newRow("mid-grey") << QColor("#767676") << QColor("#ffffff") << QColor("#ffffff");
+}
+
+void TstMainForm::readableInEveryTheme()
+{
+    QFETCH(QColor, background);
+    QFETCH(QColor, themeText);
+    QFETCH(QColor, drawnText);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    QPalette theme = before;
+    theme.setColor(QPalette::Window, background);
+    theme.setColor(QPalette::WindowText, themeText);
+    QApplication::setPalette(theme);
+
+    SpoolInForce spool;
+    TMForm form(spool, dataPath("capitals.quivara"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Measured from what is drawn: the text's pixel that stands out most
+    // from the background (a corner) is the colour expected, and it stands
+    // out at least 4.5:1.
+    for (const char *name : {"QIndicator", "QLabel"}) {
+        const QImage drawn = form.findChild<QLabel *>(name)->grab().toImage();
+        const QRgb ground = drawn.pixel(0, 0);
+        QCOMPARE(QColor(ground), background);
+        QRgb text = ground;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                if (contrastOf(drawn.pixel(x, y), ground) > contrastOf(text, ground))
+                    text = drawn.pixel(x, y);
+            }
+        }
+        QCOMPARE(QColor(text), drawnText);
+        QVERIFY2(contrastOf(text, ground) >= 4.5,
+                 qPrintable(QStringLiteral("%1: %2:1").arg(name).arg(contrastOf(text, ground))));
     }
 }
 
