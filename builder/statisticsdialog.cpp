@@ -34,8 +34,8 @@ QWidget *StatisticsDialog::summary(const Statistics &s)
 {
     auto *label = new QLabel(QStringLiteral("Попыток: %1. Средний процент: %2. Медиана: %3.")
                                      .arg(s.attempts)
-                                     .arg(QString::number(s.meanPercent, 'f', 1))
-                                     .arg(QString::number(s.medianPercent, 'f', 1)),
+                                     .arg(AttemptText::decimal(s.meanPercent, 1))
+                                     .arg(AttemptText::decimal(s.medianPercent, 1)),
                              this);
     label->setObjectName(QStringLiteral("Summary"));
     return label;
@@ -86,7 +86,7 @@ QWidget *StatisticsDialog::questions(const Statistics &s)
     for (int q = 0; q < s.questions.size(); ++q) {
         const Statistics::Question &question = s.questions[q];
         const QStringList cells{question.text, QString::number(100 * question.share, 'f', 0),
-                                QString::number(question.discrimination, 'f', 2),
+                                AttemptText::decimal(question.discrimination, 2),
                                 question.commonWrong.isEmpty()
                                         ? QString()
                                         : QStringLiteral("%1 (%2)")

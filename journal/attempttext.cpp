@@ -1,6 +1,7 @@
 #include "attempttext.h"
 
 #include <QLatin1Char>
+#include <QLocale>
 
 QString AttemptText::duration(int seconds)
 {
@@ -41,6 +42,13 @@ QString AttemptText::answers(const Attempt &a)
         lines.append(QString());
     }
     return lines.join(u'\n').trimmed();
+}
+
+QString AttemptText::decimal(double value, int decimals)
+{
+    QLocale russian(QLocale::Russian, QLocale::Russia);
+    russian.setNumberOptions(QLocale::OmitGroupSeparator);
+    return russian.toString(value, 'f', decimals);
 }
 
 QStringList AttemptText::bandCaptions()

@@ -18,6 +18,10 @@ QString duration(int seconds);
 // answer given or "Ответ: нет".
 QString answers(const Attempt &attempt);
 
+// A figure with decimals, as Russian is written: a decimal comma, no
+// separator between thousands ("46,7", "1,00", "1234,5").
+QString decimal(double value, int decimals);
+
 // The captions of the statistics' ten bands of percentage: "0–9", "10–19",
 // ..., "80–89", "90–100".
 QStringList bandCaptions();

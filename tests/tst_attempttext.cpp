@@ -14,6 +14,8 @@ private slots:
     void duration();
     void answers_data();
     void answers();
+    void decimal_data();
+    void decimal();
     void bandCaptions();
 };
 
@@ -79,6 +81,29 @@ void TstAttemptText::answers()
     a.ended = ended;
     a.testChanges = changes;
     QTEST(AttemptText::answers(a), "text");
+}
+
+void TstAttemptText::decimal_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a mean") << 46.666 << 1 << QStringLiteral("46,7");
+    QTest::newRow("a whole number") << 75.0 << 1 << QStringLiteral("75,0");
+    QTest::newRow("discrimination") << 1.0 << 2 << QStringLiteral("1,00");
+    QTest::newRow("negative") << -0.25 << 2 << QStringLiteral("-0,25");
+    QTest::newRow("no thousands separator") << 1234.5 << 1 << QStringLiteral("1234,5");
+}
+
+void TstAttemptText::decimal()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    // Whatever the system's language, a figure is written the Russian way.
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    QTEST(AttemptText::decimal(value, decimals), "shown");
+    QLocale::setDefault(before);
 }
 
 void TstAttemptText::bandCaptions()

@@ -215,9 +215,9 @@ void TstJournalWindow::statistics()
     });
     w.findChild<QPushButton *>("StatisticsButton")->click();
     QTRY_VERIFY(!summary.isEmpty());
-    QCOMPARE(summary, QStringLiteral("Попыток: 2. Средний процент: 75.0. Медиана: 75.0."));
+    QCOMPARE(summary, QStringLiteral("Попыток: 2. Средний процент: 75,0. Медиана: 75,0."));
     QCOMPARE(bars, (QList<qreal>{0, 0, 0, 0, 0, 1, 0, 0, 0, 1}));
-    QCOMPARE(firstRow, QStringList({"Столица Италии?", "50", "1.00", "Милан (1)"}));
+    QCOMPARE(firstRow, QStringList({"Столица Италии?", "50", "1,00", "Милан (1)"}));
 }
 
 void TstJournalWindow::csvOfTheRowsShown()
