@@ -156,6 +156,10 @@ void QuestionsPage::QAddButtonClick()
     const int last = m_session.document().questionCount() - 1;
     selectRow(last);
     SelectQuestion(last);
+    // The author writes the new question at once: what is typed replaces
+    // the placeholder.
+    QLabel_->setFocus();
+    QLabel_->selectAll();
 }
 
 void QuestionsPage::QDelButtonClick()

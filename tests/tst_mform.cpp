@@ -183,6 +183,7 @@ private slots:
     void startWithFile();
     void missingFileOnCommandLine();
     void addAndEditQuestions();
+    void addedQuestionIsTypedAtOnce();
     void optionsAreTypedLines();
     void deleteSelectsNeighbour_data();
     void deleteSelectsNeighbour();
@@ -300,6 +301,21 @@ void TstMForm::addAndEditQuestions()
     e.retype(e.answers, "*Мадрид\nБарселона");
     QCOMPARE(e.form.document().answers(2), (QStringList{"*Мадрид", "Барселона"}));
     QVERIFY(e.form.isModified());
+}
+
+void TstMForm::addedQuestionIsTypedAtOnce()
+{
+    QTemporaryDir dir;
+    Editor e(copyOf(dir, "capitals.quivara"));
+    QVERIFY(QTest::qWaitForWindowActive(&e.form));
+    e.list->setFocus();
+    // A click on "Добавить", then typing, with no click in the text first.
+    QTest::mouseClick(e.add, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), e.question);
+    typeText(QApplication::focusWidget(), "Столица Испании?");
+    QCOMPARE(e.question->toPlainText(), QStringLiteral("Столица Испании?"));
+    QCOMPARE(e.form.document().questionText(2), QStringLiteral("Столица Испании?"));
+    QCOMPARE(e.captions().last(), QStringLiteral("Столица Испании?"));
 }
 
 void TstMForm::optionsAreTypedLines()
