@@ -120,7 +120,7 @@ void TForm1::createPages()
                     return std::nullopt;
                 return m_questionsPage->size() - (Pages->size() - ClientSize);
             },
-            Pages);
+            ProgramTitle, Pages);
     Pages->addTab(m_questionsPage, QStringLiteral("Тестовые задания"));
     m_runPage = new RunPage(Pages);
     Pages->addTab(m_runPage, QStringLiteral("Проведение"));

@@ -3,6 +3,7 @@
 #include "anchors.h"
 #include "editorsession.h"
 #include "filesafeinput.h"
+#include "messagebox.h"
 #include "questionlist.h"
 #include "widgets.h"
 
@@ -12,9 +13,11 @@
 #include <QSignalBlocker>
 
 QuestionsPage::QuestionsPage(EditorSession &session,
-                             std::function<std::optional<QSize>()> designedSize, QWidget *parent)
+                             std::function<std::optional<QSize>()> designedSize,
+                             const QString &programTitle, QWidget *parent)
     : QWidget(parent)
     , m_session(session)
+    , m_programTitle(programTitle)
 {
     using Widgets::label;
     setObjectName(QStringLiteral("QPage"));
@@ -166,6 +169,10 @@ void QuestionsPage::QDelButtonClick()
 {
     const int i = selectedRow();
     if (i < 0)
+        return;
+    // A question goes with its text and options: the author says so first.
+    if (!askYesNo(this, m_programTitle, QStringLiteral("Удалить вопрос %1?").arg(i + 1),
+                  "DeleteQuestionBox", false))
         return;
     const int next = m_session.deleteQuestion(i);
     showQuestions();

@@ -21,9 +21,10 @@ class QuestionsPage : public QWidget
 public:
     // designedSize tells the page's size that the window's designed size
     // gives, once the page is laid out; the page's widgets keep their places
-    // relative to it as the window grows.
+    // relative to it as the window grows. programTitle captions the page's
+    // questions to the author.
     QuestionsPage(EditorSession &session, std::function<std::optional<QSize>()> designedSize,
-                  QWidget *parent = nullptr);
+                  const QString &programTitle, QWidget *parent = nullptr);
 
     // Lists the document's questions anew, none selected.
     void showQuestions();
@@ -44,6 +45,7 @@ private:
     void selectRow(int row);
 
     EditorSession &m_session;
+    QString m_programTitle;
     bool m_updating = false;
     QuestionList *Qlist = nullptr;
     FileSafeMemo *QLabel_ = nullptr;

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -44,8 +45,29 @@
 Q_DECLARE_METATYPE(std::function<void(TForm1 &)>)
 Q_DECLARE_METATYPE(std::function<void(const QString &)>)
 Q_DECLARE_METATYPE(Interchange::Format)
+Q_DECLARE_METATYPE(std::function<void(QMessageBox *)>)
 
 namespace {
+
+// Presses the button of a message box that has this text.
+void press(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == text) {
+            button->click();
+            return;
+        }
+    }
+}
+
+// Answers the next "Удалить вопрос N?" with Да.
+void confirmNextDeletion()
+{
+    whenModalOf<QMessageBox>([](QMessageBox *box) {
+        QCOMPARE(box->objectName(), QStringLiteral("DeleteQuestionBox"));
+        press(box, QStringLiteral("Да"));
+    });
+}
 
 // Picks the filter in the next file dialog as a person would, with the
 // arrow keys on its list of file types, then chooses path.
@@ -187,6 +209,8 @@ private slots:
     void optionsAreTypedLines();
     void deleteSelectsNeighbour_data();
     void deleteSelectsNeighbour();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
     void clearedTextGetsPlaceholderWhenLeft();
     void clickingShownQuestionKeepsMemos();
     void typingInListSearchesCaptions();
@@ -356,6 +380,7 @@ void TstMForm::deleteSelectsNeighbour()
         e.retype(e.answers, texts[i] + "-ответ");
     }
     e.click(deleted);
+    confirmNextDeletion();
     QTest::mouseClick(e.del, Qt::LeftButton);
     QStringList left = texts.mid(0, count);
     left.removeAt(deleted);
@@ -369,6 +394,44 @@ void TstMForm::deleteSelectsNeighbour()
         e.del->click();
         QCOMPARE(e.list->count(), 0);
     }
+}
+
+void TstMForm::deleteAsksFirst_data()
+{
+    using Answer = std::function<void(QMessageBox *)>;
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("yes") << Answer([](QMessageBox *box) { press(box, "Да"); })
+                         << QStringList{"Столица Франции?"};
+    QTest::newRow("no") << Answer([](QMessageBox *box) { press(box, "Нет"); })
+                        << QStringList{"Столица Франции?", "Столица Италии?"};
+    QTest::newRow("enter-means-no")
+            << Answer([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); })
+            << QStringList{"Столица Франции?", "Столица Италии?"};
+    QTest::newRow("escape") << Answer([](QMessageBox *box) {
+        QTest::keyClick(box, Qt::Key_Escape);
+    }) << QStringList{"Столица Франции?", "Столица Италии?"};
+}
+
+void TstMForm::deleteAsksFirst()
+{
+    using Answer = std::function<void(QMessageBox *)>;
+    QFETCH(Answer, answer);
+    QFETCH(QStringList, left);
+    QTemporaryDir dir;
+    Editor e(copyOf(dir, "capitals.quivara"));
+    e.click(1);
+    SeenMessage seen;
+    whenModalOf<QMessageBox>([&](QMessageBox *box) {
+        seen.text = box->text();
+        seen.title = box->windowTitle();
+        answer(box);
+    });
+    e.del->click();
+    QCOMPARE(seen.text, QStringLiteral("Удалить вопрос 2?"));
+    QCOMPARE(seen.title, QStringLiteral("Quivara Builder " QUIVARA_VERSION));
+    QCOMPARE(e.captions(), left);
+    QCOMPARE(e.form.document().questionCount(), int(left.size()));
 }
 
 void TstMForm::clearedTextGetsPlaceholderWhenLeft()
@@ -704,6 +767,7 @@ void TstMForm::listKeepsItsSelection()
     QTest::keyClick(e.list, Qt::Key_Space, Qt::ControlModifier);
     QCOMPARE(e.list->selectedItems().size(), 1);
     // "Удалить" then deletes that question.
+    confirmNextDeletion();
     e.del->click();
     QCOMPARE(e.captions(), QStringList{"Столица Франции?"});
 }
