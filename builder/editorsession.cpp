@@ -98,6 +98,36 @@ TestFileCommands::Saved EditorSession::create(const QString &path, const QDateTi
     return TestFileCommands::createTestFile(path, now);
 }
 
+QString EditorSession::unfinishedQuestions() const
+{
+    QStringList withoutOptions;
+    QStringList withoutCorrect;
+    const EditorDocument &questions = m_test.document;
+    for (int i = 0; i < questions.questionCount(); ++i) {
+        switch (questions.gapOf(i)) {
+        case EditorDocument::Gap::NoOptions:
+            withoutOptions.append(QString::number(i + 1));
+            break;
+        case EditorDocument::Gap::NoCorrectOption:
+            withoutCorrect.append(QString::number(i + 1));
+            break;
+        case EditorDocument::Gap::None:
+            break;
+        }
+    }
+    // "В вопросе 3" for one, "В вопросах 2, 5" for several.
+    const auto line = [](const QStringList &numbers, const QString &what) {
+        return (numbers.size() == 1 ? QStringLiteral("В вопросе ") : QStringLiteral("В вопросах "))
+                + numbers.join(QStringLiteral(", ")) + what;
+    };
+    QStringList lines;
+    if (!withoutOptions.isEmpty())
+        lines.append(line(withoutOptions, QStringLiteral(" нет вариантов ответа")));
+    if (!withoutCorrect.isEmpty())
+        lines.append(line(withoutCorrect, QStringLiteral(" нет правильного варианта")));
+    return lines.join(u'\n');
+}
+
 int EditorSession::deleteQuestion(int index)
 {
     EditorDocument &questions = m_test.document;

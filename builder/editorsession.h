@@ -58,6 +58,11 @@ public:
     // New: stamps the file at path with its creation time; the window then loads it.
     TestFileCommands::Saved create(const QString &path, const QDateTime &now) const;
 
+    // The questions a student could not finish, as a save names them before
+    // it writes ("В вопросах 2, 5 нет вариантов ответа", a line, then "В
+    // вопросе 3 нет правильного варианта"); empty when there are none.
+    QString unfinishedQuestions() const;
+
     // Deletes question index and tells the one to select next: the one
     // before it, the first when the first was deleted, -1 when none is left.
     int deleteQuestion(int index);

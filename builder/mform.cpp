@@ -267,15 +267,31 @@ void TForm1::N2Click()
         LoadTestFile(path);
 }
 
+bool TForm1::unfinishedQuestionsAccepted()
+{
+    const QString unfinished = m_session.unfinishedQuestions();
+    return unfinished.isEmpty()
+            || askToProceed(this, ProgramTitle, unfinished, "UnfinishedQuestionsBox",
+                            QStringLiteral("Сохранить всё равно"), QStringLiteral("Отмена"));
+}
+
 void TForm1::N3Click()
 {
+    if (!unfinishedQuestionsAccepted())
+        return;
     if (m_session.isUntitled())
-        N4Click();
+        saveAs();
     else
         SaveTestFile(m_session.fileName());
 }
 
 void TForm1::N4Click()
+{
+    if (unfinishedQuestionsAccepted())
+        saveAs();
+}
+
+void TForm1::saveAs()
 {
     const QString path = Widgets::askForPath(saveDialog(), m_lastSaved);
     if (!path.isEmpty() && SaveTestFile(path))

@@ -68,6 +68,11 @@ private:
     // Shows the test the session now holds on the pages.
     void showTest();
     bool SaveTestFile(const QString &path);
+    // Save as: asks for the file and writes the test there.
+    void saveAs();
+    // Before a save of a test with questions a student could not finish:
+    // lists them and asks; true to save.
+    bool unfinishedQuestionsAccepted();
     // Asks whether to write back the old contents a cut-short save kept.
     void offerRecoveryCopy(const QString &path);
     bool saveChangesIfWanted();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 
 QuestionsPage::QuestionsPage(EditorSession &session,
                              std::function<std::optional<QSize>()> designedSize,
@@ -60,6 +61,10 @@ QuestionsPage::QuestionsPage(EditorSession &session,
     KeepOrder->setGeometry(451, 180, 200, 17);
     KeepOrder->setLayoutDirection(Qt::RightToLeft); // the box at the right edge
     KeepOrder->setEnabled(false);
+    // The mark is as high as a caption, so a marked row is no higher.
+    m_gapMark = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    const int markSize = Qlist->fontMetrics().height();
+    Qlist->setIconSize(QSize(markSize, markSize));
 
     // The places above are those of a window of the designed size; the page
     // grows with the window once it is laid out.
@@ -133,8 +138,25 @@ void QuestionsPage::ClearSelection()
 
 void QuestionsPage::RefreshListItem(int index)
 {
-    if (QListWidgetItem *item = Qlist->item(index))
-        item->setText(m_session.document().caption(index));
+    QListWidgetItem *item = Qlist->item(index);
+    if (!item)
+        return;
+    item->setText(m_session.document().caption(index));
+    // A question a student could not finish is marked, and says why.
+    QString gap;
+    switch (m_session.document().gapOf(index)) {
+    case EditorDocument::Gap::NoOptions:
+        gap = QStringLiteral("Нет вариантов ответа");
+        break;
+    case EditorDocument::Gap::NoCorrectOption:
+        gap = QStringLiteral("Нет правильного варианта");
+        break;
+    case EditorDocument::Gap::None:
+        break;
+    }
+    item->setIcon(gap.isEmpty() ? QIcon() : m_gapMark);
+    item->setToolTip(gap);
+    item->setData(Qt::AccessibleDescriptionRole, gap);
 }
 
 int QuestionsPage::selectedRow() const
@@ -194,8 +216,10 @@ void QuestionsPage::QLabelChange()
 void QuestionsPage::AnsListChange()
 {
     const int current = m_session.document().currentQuestion();
-    if (!m_updating && current >= 0)
-        m_session.document().setAnswersFromLines(current, AnsList->lines());
+    if (m_updating || current < 0)
+        return;
+    m_session.document().setAnswersFromLines(current, AnsList->lines());
+    RefreshListItem(current);
 }
 
 void QuestionsPage::KeepOrderClick(bool keep)

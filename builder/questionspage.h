@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QSize>
 #include <QWidget>
 
@@ -46,6 +47,7 @@ private:
 
     EditorSession &m_session;
     QString m_programTitle;
+    QIcon m_gapMark; // beside a question a student could not finish
     bool m_updating = false;
     QuestionList *Qlist = nullptr;
     FileSafeMemo *QLabel_ = nullptr;

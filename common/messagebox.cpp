@@ -59,6 +59,20 @@ bool askYesNo(QWidget *parent, const QString &programTitle, const QString &quest
     return box.clickedButton() == yes;
 }
 
+bool askToProceed(QWidget *parent, const QString &programTitle, const QString &text,
+                  const char *name, const QString &proceed, const QString &cancel)
+{
+    CentredMessageBox box(QMessageBox::Warning, programTitle, text, QMessageBox::NoButton, parent);
+    box.setObjectName(QLatin1String(name));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton *yes = box.addButton(proceed, QMessageBox::AcceptRole);
+    QPushButton *no = box.addButton(cancel, QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 YesNoCancel askYesNoCancel(QWidget *parent, const QString &programTitle, const QString &question,
                            const char *name)
 {

@@ -30,6 +30,12 @@ void showError(QWidget *parent, const QString &programTitle, const QString &mess
 bool askYesNo(QWidget *parent, const QString &programTitle, const QString &question,
               const char *name, bool yesByDefault);
 
+// A warning before a command: text, then a button that goes on (proceed)
+// and one that does not (cancel, the default and Escape); true to go on.
+// name is the box's object name.
+bool askToProceed(QWidget *parent, const QString &programTitle, const QString &text,
+                  const char *name, const QString &proceed, const QString &cancel);
+
 // A question answered "Да" (the default), "Нет" or "Отмена" (Escape), with
 // the program's title as caption; name is the box's object name.
 enum class YesNoCancel { Yes, No, Cancel };

@@ -1,5 +1,7 @@
 #include "editordocument.h"
 
+#include "testlayout.h"
+
 void EditorDocument::setCurrentQuestion(int index)
 {
     m_currentQuestion = valid(index) ? index : -1;
@@ -46,6 +48,16 @@ void EditorDocument::setAnswersFromLines(int index, const QStringList &lines)
             answers.append(line);
     }
     m_answerLists[index] = answers;
+}
+
+EditorDocument::Gap EditorDocument::gapOf(int index) const
+{
+    const QStringList options = answers(index);
+    if (options.isEmpty())
+        return Gap::NoOptions;
+    if (TestLayout::correctCount(options) == 0)
+        return Gap::NoCorrectOption;
+    return Gap::None;
 }
 
 void EditorDocument::clear()

@@ -39,6 +39,11 @@ public:
     // Room for this many questions, so a large test loads without regrowing.
     void reserve(int questions);
 
+    // What keeps a student from finishing a question: no options to choose
+    // from, or none marked correct.
+    enum class Gap { None, NoOptions, NoCorrectOption };
+    Gap gapOf(int index) const;
+
     // The list caption: the first 30 characters, then "..." when longer;
     // line breaks show as blanks.
     QString caption(int index) const;

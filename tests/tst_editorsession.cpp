@@ -26,6 +26,8 @@ private slots:
     void deleteQuestion();
     void fillEmptyText_data();
     void fillEmptyText();
+    void unfinishedQuestions_data();
+    void unfinishedQuestions();
 };
 
 void TstEditorSession::loadedTestIsUnmodified()
@@ -281,6 +283,38 @@ void TstEditorSession::fillEmptyText()
     session.document().setCurrentQuestion(current);
     QCOMPARE(session.fillEmptyText(), filled);
     QCOMPARE(session.document().questionText(0), filled ? TestLayout::NoQuestionText : text);
+}
+
+void TstEditorSession::unfinishedQuestions_data()
+{
+    // Each question's options; an empty list is a question without any.
+    QTest::addColumn<QList<QStringList>>("options");
+    QTest::addColumn<QString>("told");
+    const QStringList fine{"*Париж", "Лион"};
+    const QStringList noCorrect{"Лион", "Марсель"};
+    QTest::newRow("every-question-finishable") << QList<QStringList>{fine, fine} << QString();
+    QTest::newRow("one-without-options")
+            << QList<QStringList>{fine, fine, {}} << "В вопросе 3 нет вариантов ответа";
+    QTest::newRow("two-without-options") << QList<QStringList>{fine, {}, fine, fine, {}}
+                                         << "В вопросах 2, 5 нет вариантов ответа";
+    QTest::newRow("one-without-a-correct-option")
+            << QList<QStringList>{fine, fine, noCorrect} << "В вопросе 3 нет правильного варианта";
+    QTest::newRow("both")
+            << QList<QStringList>{{}, noCorrect, fine, noCorrect}
+            << "В вопросе 1 нет вариантов ответа\nВ вопросах 2, 4 нет правильного варианта";
+    // A line of blanks is an option, and "*" alone a correct one.
+    QTest::newRow("blank-and-bare-mark") << QList<QStringList>{{" ", "*"}} << QString();
+    QTest::newRow("no-questions") << QList<QStringList>{} << QString();
+}
+
+void TstEditorSession::unfinishedQuestions()
+{
+    QFETCH(QList<QStringList>, options);
+    QFETCH(QString, told);
+    EditorSession session;
+    for (const QStringList &list : options)
+        session.document().addQuestion(QStringLiteral("Вопрос"), list);
+    QCOMPARE(session.unfinishedQuestions(), told);
 }
 
 QTEST_GUILESS_MAIN(TstEditorSession)

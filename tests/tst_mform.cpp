@@ -211,6 +211,8 @@ private slots:
     void deleteSelectsNeighbour();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
+    void saveWarnsOfUnfinishedQuestions_data();
+    void saveWarnsOfUnfinishedQuestions();
     void clearedTextGetsPlaceholderWhenLeft();
     void clickingShownQuestionKeepsMemos();
     void typingInListSearchesCaptions();
@@ -432,6 +434,57 @@ void TstMForm::deleteAsksFirst()
     QCOMPARE(seen.title, QStringLiteral("Quivara Builder " QUIVARA_VERSION));
     QCOMPARE(e.captions(), left);
     QCOMPARE(e.form.document().questionCount(), int(left.size()));
+}
+
+void TstMForm::saveWarnsOfUnfinishedQuestions_data()
+{
+    using Answer = std::function<void(QMessageBox *)>;
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("save-anyway") << Answer([](QMessageBox *box) {
+        press(box, "Сохранить всё равно");
+    }) << true;
+    QTest::newRow("cancel") << Answer([](QMessageBox *box) { press(box, "Отмена"); }) << false;
+    QTest::newRow("enter-means-cancel")
+            << Answer([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); }) << false;
+}
+
+void TstMForm::saveWarnsOfUnfinishedQuestions()
+{
+    using Answer = std::function<void(QMessageBox *)>;
+    QFETCH(Answer, answer);
+    QFETCH(bool, saved);
+    QTemporaryDir dir;
+    const QString path = copyOf(dir, "capitals.quivara");
+    const QByteArray before = fileContents(path);
+    Editor e(path);
+    QListWidgetItem *second = e.list->item(1);
+    QVERIFY(second->icon().isNull());
+    e.click(1);
+    e.retype(e.answers, "Рим\nМилан"); // no option marked correct now
+    // The list marks the question at once, and says why.
+    QVERIFY(!second->icon().isNull());
+    QCOMPARE(second->toolTip(), QStringLiteral("Нет правильного варианта"));
+    QCOMPARE(second->data(Qt::AccessibleDescriptionRole).toString(), second->toolTip());
+    QVERIFY(e.list->item(0)->icon().isNull());
+
+    SeenMessage seen;
+    whenModalOf<QMessageBox>([&](QMessageBox *box) {
+        seen.text = box->text();
+        QCOMPARE(box->objectName(), QStringLiteral("UnfinishedQuestionsBox"));
+        answer(box);
+    });
+    e.form.findChild<QAction *>("N3")->trigger();
+    QCOMPARE(seen.text, QStringLiteral("В вопросе 2 нет правильного варианта"));
+    QCOMPARE(fileContents(path) != before, saved);
+    QCOMPARE(e.form.isModified(), !saved);
+
+    // Put right, the mark goes and a save asks nothing.
+    e.retype(e.answers, "*Рим\nМилан");
+    QVERIFY(second->icon().isNull());
+    QCOMPARE(second->toolTip(), QString());
+    e.form.findChild<QAction *>("N3")->trigger();
+    QVERIFY(!e.form.isModified());
 }
 
 void TstMForm::clearedTextGetsPlaceholderWhenLeft()
