@@ -340,6 +340,14 @@ void TMForm::PQButtonClick()
 
 void TMForm::FinishButtonClick()
 {
+    // A student who finishes early says so: Нет goes back to the test.
+    const int unanswered = m_run.unanswered();
+    if (unanswered > 0
+        && !askYesNo(this, ProgramTitle,
+                     QStringLiteral("Остались вопросы без ответа: %1. Завершить тестирование?")
+                             .arg(unanswered),
+                     "UnansweredBox", false))
+        return;
     endRun(m_run.finish());
 }
 

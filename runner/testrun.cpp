@@ -338,6 +338,12 @@ QList<ReviewItem> TestRun::reviewOf(const IniDocument &doc) const
     return items;
 }
 
+int TestRun::unanswered() const
+{
+    return int(std::count_if(m_answers.cbegin(), m_answers.cend(),
+                             [](const QString &answer) { return answer.isEmpty(); }));
+}
+
 qint64 TestRun::remaining() const
 {
     if (m_deadline < 0 || !m_view.questionViewVisible)

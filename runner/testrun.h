@@ -116,6 +116,8 @@ public:
     const RunOptions &options() const { return m_options; }
     const QStringList &sections() const { return m_sections; }
     const QStringList &answers() const { return m_answers; }
+    // How many questions have no answer yet.
+    int unanswered() const;
     // The options on screen as a pick stores them, a correct one ending in
     // a blank; for the run's own checks, never for the screen.
     const QStringList &optionsAsScored() const { return m_shown; }

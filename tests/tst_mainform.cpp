@@ -84,6 +84,8 @@ private slots:
     void backAndForthKeepsAnswers();
     void finish_data();
     void finish();
+    void finishWithQuestionsLeftAsks_data();
+    void finishWithQuestionsLeftAsks();
     void openTestGreyedUntilResultDismissed();
     void openSecondTestThroughDialog();
     void typedMissingNameReportsIt();
@@ -173,6 +175,20 @@ void TstMainForm::startWithTest()
 }
 
 namespace {
+
+// Answers "Остались вопросы без ответа: N. Завершить тестирование?" with Да
+// once it shows; then, called first, looks at what follows the finish.
+void confirmFinishing(const std::function<void()> &then)
+{
+    whenModalOf<QMessageBox>([then](QMessageBox *box) {
+        QCOMPARE(box->objectName(), QStringLiteral("UnansweredBox"));
+        then();
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == QStringLiteral("Да"))
+                button->click();
+        }
+    });
+}
 
 // How far apart two colours stand, 1 to 21, from their relative luminance.
 double contrastOf(QRgb a, QRgb b)
@@ -366,12 +382,19 @@ void TstMainForm::finish()
     QVERIFY(finishButton->isEnabled());
     QString shown;
     bool panelHiddenDuringMessage = false;
-    whenModal([&](QWidget *modal) {
-        shown = QTextDocumentFragment::fromHtml(static_cast<QMessageBox *>(modal)->text())
-                        .toPlainText();
-        panelHiddenDuringMessage = !form.findChild<QWidget *>("TestPanel")->isVisible();
-        modal->close();
-    });
+    const auto seeResult = [&] {
+        whenModal([&](QWidget *modal) {
+            shown = QTextDocumentFragment::fromHtml(static_cast<QMessageBox *>(modal)->text())
+                            .toPlainText();
+            panelHiddenDuringMessage = !form.findChild<QWidget *>("TestPanel")->isVisible();
+            modal->close();
+        });
+    };
+    // Finishing with questions left unanswered is asked about first.
+    if (answerAll)
+        seeResult();
+    else
+        confirmFinishing(seeResult);
     QTest::mouseClick(finishButton, Qt::LeftButton);
     QCOMPARE(shown, message);
     QVERIFY(panelHiddenDuringMessage);
@@ -381,6 +404,65 @@ void TstMainForm::finish()
         QVERIFY(form.findChild<QAction *>("N2")->isEnabled());
         QCOMPARE(form.windowTitle(), QStringLiteral("Quivara " QUIVARA_VERSION " - Столицы"));
     }
+}
+
+void TstMainForm::finishWithQuestionsLeftAsks_data()
+{
+    QTest::addColumn<int>("answered"); // of the two questions, in order
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("finished");
+    QTest::newRow("none-answered-yes")
+            << 0 << "Да"
+            << "Остались вопросы без ответа: 2. Завершить тестирование?" << true;
+    QTest::newRow("one-answered-yes")
+            << 1 << "Да"
+            << "Остались вопросы без ответа: 1. Завершить тестирование?" << true;
+    QTest::newRow("one-answered-no")
+            << 1 << "Нет"
+            << "Остались вопросы без ответа: 1. Завершить тестирование?" << false;
+}
+
+void TstMainForm::finishWithQuestionsLeftAsks()
+{
+    QFETCH(int, answered);
+    QFETCH(QString, button);
+    QFETCH(QString, asked);
+    QFETCH(bool, finished);
+    QTemporaryDir dir;
+    const QString path = capitalsWith(dir, {{"AllowFinish", "1"}, {"ShowResult", "0"}});
+    SpoolInForce spool;
+    TMForm form(spool, path);
+    form.show();
+    auto *group = form.findChild<RadioGroupBox *>("RadioGroup");
+    for (int q = 0; q < answered; ++q) {
+        group->button(1)->click();
+        form.findChild<QPushButton *>("NQButton")->click();
+    }
+    SeenMessage seen;
+    bool resultShown = false;
+    whenModalOf<QMessageBox>([&](QMessageBox *box) {
+        seen.text = box->text();
+        seen.title = box->windowTitle();
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("Нет"));
+        if (finished)
+            whenModal([&](QWidget *result) {
+                resultShown = true;
+                result->close();
+            });
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == button)
+                b->click();
+        }
+    });
+    form.findChild<QPushButton *>("FinishButton")->click();
+    QCOMPARE(seen.text, asked);
+    QCOMPARE(seen.title, QStringLiteral("Quivara " QUIVARA_VERSION));
+    QCOMPARE(resultShown, finished);
+    QCOMPARE(form.findChild<QWidget *>("TestPanel")->isVisible(), !finished);
+    // Back in the test, the answers given stay.
+    if (!finished)
+        QCOMPARE(form.run().unanswered(), 2 - answered);
 }
 
 void TstMainForm::openTestGreyedUntilResultDismissed()
@@ -485,7 +567,7 @@ void TstMainForm::testTextIsNeverMarkup()
     QVERIFY(label->text().contains(QStringLiteral("<u>D</u>")));
     QCOMPARE(accessibleName(label), QStringLiteral("<b>Жирный?</b> RD & <br> x"));
     SeenMessage seen;
-    answerNextMessage(&seen);
+    confirmFinishing([&] { answerNextMessage(&seen); });
     form.findChild<QPushButton *>("FinishButton")->click();
     // "& " underlines the blank after it, so two blanks show.
     QCOMPARE(seen.text, QStringLiteral("<i>Конец</i>  R&D"));
@@ -1065,7 +1147,7 @@ void TstMainForm::lostResultStaysOnScreen()
                 record();
         });
     };
-    record();
+    confirmFinishing(record); // one question is left unanswered
     form.findChild<QPushButton *>("FinishButton")->click();
     QTRY_COMPARE(seen.size(), 2);
     const QString notice = seen[1];
@@ -1152,7 +1234,7 @@ void TstMainForm::finishedTestGoesToTheJournal()
             modal->close();
         });
     };
-    record();
+    confirmFinishing(record); // one question is left unanswered
     form.findChild<QPushButton *>("FinishButton")->click();
     QTRY_VERIFY(!seen.isEmpty() && seen.last() == "ReviewBox");
     QVERIFY(seen[0].contains("Оценка: 3"));
