@@ -78,9 +78,23 @@ QWidget *StatisticsDialog::questions(const Statistics &s)
     auto *table = new QTableWidget(int(s.questions.size()), 4, this);
     table->setObjectName(QStringLiteral("Questions"));
     table->setAccessibleName(QStringLiteral("Вопросы"));
-    table->setHorizontalHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Верно, %"),
-                                      QStringLiteral("Различение"),
-                                      QStringLiteral("Частый неверный ответ")});
+    // Each column says what it counts, for a teacher who meets it first.
+    const QList<QPair<QString, QString>> columns{
+            {QStringLiteral("Вопрос"), QStringLiteral("Текст вопроса.")},
+            {QStringLiteral("Верно, %"),
+             QStringLiteral("Сколько процентов учеников ответили на вопрос верно.")},
+            {QStringLiteral("Различение"),
+             QStringLiteral("Насколько вопрос отделяет сильных учеников от слабых: доля верных "
+                            "ответов у лучших 27 % попыток минус доля у худших 27 %. От −1 до 1; "
+                            "ниже 0,2 — вопрос плохо различает учеников, его стоит пересмотреть.")},
+            {QStringLiteral("Частый неверный ответ"),
+             QStringLiteral("Неверный ответ, который выбирали чаще других, и сколько раз его "
+                            "выбрали.")}};
+    for (int c = 0; c < columns.size(); ++c) {
+        auto *header = new QTableWidgetItem(columns[c].first);
+        header->setToolTip(columns[c].second);
+        table->setHorizontalHeaderItem(c, header);
+    }
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     for (int q = 0; q < s.questions.size(); ++q) {
@@ -95,7 +109,15 @@ QWidget *StatisticsDialog::questions(const Statistics &s)
         for (int c = 0; c < cells.size(); ++c)
             table->setItem(q, c, new QTableWidgetItem(cells[c]));
     }
-    table->resizeColumnsToContents();
-    table->horizontalHeader()->setStretchLastSection(true);
+    // The figures take what they need; the question and the wrong answer
+    // share the rest and wrap, so every column stays inside the dialog.
+    QHeaderView *header = table->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
+    table->setWordWrap(true);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return table;
 }

@@ -3,6 +3,7 @@
 #include "mform.h"
 #include "modalwindows.h"
 #include "singleinstance.h"
+#include "statisticsdialog.h"
 #include "startup.h"
 #include "testfiles.h"
 
@@ -109,6 +110,7 @@ private slots:
     void rowsFilterAndSort();
     void answersOnDoubleClick();
     void statistics();
+    void statisticsFitTheirDialog();
     void csvOfTheRowsShown();
     void deleteAfterConfirmation_data();
     void deleteAfterConfirmation();
@@ -218,6 +220,45 @@ void TstJournalWindow::statistics()
     QCOMPARE(summary, QStringLiteral("Попыток: 2. Средний процент: 75,0. Медиана: 75,0."));
     QCOMPARE(bars, (QList<qreal>{0, 0, 0, 0, 0, 1, 0, 0, 0, 1}));
     QCOMPARE(firstRow, QStringList({"Столица Италии?", "50", "1,00", "Милан (1)"}));
+}
+
+void TstJournalWindow::statisticsFitTheirDialog()
+{
+    // Questions as long as a test allows, and a long wrong answer.
+    const QString longQuestion
+            = QStringLiteral("Какой из перечисленных городов был столицей государства ")
+                      .repeated(8);
+    const QString longAnswer = QStringLiteral("Великий Новгород и его окрестности ").repeated(3);
+    QList<Attempt> attempts;
+    for (const int percent : {0, 50, 100}) {
+        Attempt a = attemptOf("Ученик", "Столицы", percent, percent);
+        a.answers[0].question = longQuestion;
+        if (percent == 0)
+            a.answers[0].answer = longAnswer;
+        attempts.append(a);
+    }
+    StatisticsDialog d(QStringLiteral("Столицы"), Statistics::of(attempts));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto *table = d.findChild<QTableWidget *>("Questions");
+    QHeaderView *header = table->horizontalHeader();
+    // Every column inside the table at the dialog's size, none past its right edge.
+    QTRY_VERIFY(header->sectionViewportPosition(3) + header->sectionSize(3)
+                <= table->viewport()->width());
+    for (int c = 0; c < table->columnCount(); ++c)
+        QVERIFY2(header->sectionSize(c) > 0, qPrintable(QString::number(c)));
+    // The long question wraps onto more lines rather than being cut.
+    const int line = table->fontMetrics().height();
+    QVERIFY2(table->rowHeight(0) >= 3 * line, qPrintable(QString::number(table->rowHeight(0))));
+    // Each header says what it counts.
+    QStringList tips;
+    for (int c = 0; c < table->columnCount(); ++c)
+        tips.append(table->horizontalHeaderItem(c)->toolTip());
+    QCOMPARE(tips[2],
+             QStringLiteral("Насколько вопрос отделяет сильных учеников от слабых: доля верных "
+                            "ответов у лучших 27 % попыток минус доля у худших 27 %. От −1 до 1; "
+                            "ниже 0,2 — вопрос плохо различает учеников, его стоит пересмотреть."));
+    QVERIFY(!tips.contains(QString()));
 }
 
 void TstJournalWindow::csvOfTheRowsShown()
